@@ -16,7 +16,9 @@ namespace modalsynth {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+// Blanks are space, tab and vertical tab; a CR is the first half of a CR LF
+// line end.
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\r'; }
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
@@ -79,12 +81,13 @@ class LineReader {
 
 }  // namespace
 
-std::string lookupValue(std::istream& in, std::string_view section, std::string_view key) {
+std::optional<IniEntry> lookupEntry(std::istream& in, std::string_view section, std::string_view key) {
   LineReader reader(in);
   std::string line;
   bool first = true;
   bool inSection = false;  // inside the first occurrence of the section
   bool sectionSeen = false;
+  std::string sectionSpelling;
   while (reader.next(line)) {
     std::string_view view = line;
     if (first && view.starts_with("\xEF\xBB\xBF")) view.remove_prefix(3);
@@ -92,31 +95,45 @@ std::string lookupValue(std::istream& in, std::string_view section, std::string_
     view = trim(view);
     if (view.empty() || view.front() == ';' || view.front() == '#') continue;
     if (view.front() == '[') {
-      std::size_t close = view.find(']');
-      if (close == std::string_view::npos) continue;
-      if (inSection) return {};  // the section ended without the key
-      if (!sectionSeen && equalNames(trim(view.substr(1, close - 1)), section)) {
+      // A section line; without its closing bracket the name runs to the
+      // end of the line. Either way it ends the section above it.
+      if (inSection) return std::nullopt;  // the section ended without the key
+      const std::size_t close = view.find(']');
+      const std::string_view name = trim(view.substr(1, close == std::string_view::npos ? close : close - 1));
+      if (!sectionSeen && equalNames(name, section)) {
         inSection = true;
         sectionSeen = true;
+        sectionSpelling = name;
       }
       continue;
     }
     if (!inSection) continue;
     std::size_t equals = view.find('=');
     if (equals == std::string_view::npos) continue;
-    if (!equalNames(trim(view.substr(0, equals)), key)) continue;
+    const std::string_view name = trim(view.substr(0, equals));
+    if (!equalNames(name, key)) continue;
     std::string_view value = trim(view.substr(equals + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
       value = value.substr(1, value.size() - 2);
-    return std::string(value.substr(0, kMaxValueLength));
+    return IniEntry{std::move(sectionSpelling), std::string(name), std::string(value.substr(0, kMaxValueLength))};
   }
-  return {};
+  return std::nullopt;
+}
+
+std::string lookupValue(std::istream& in, std::string_view section, std::string_view key) {
+  std::optional<IniEntry> entry = lookupEntry(in, section, key);
+  return entry ? std::move(entry->value) : std::string();
+}
+
+std::optional<IniEntry> ParameterFile::readEntry(std::string_view section, std::string_view key) const {
+  std::ifstream in(path_, std::ios::binary);
+  if (!in) return std::nullopt;
+  return lookupEntry(in, section, key);
 }
 
 std::string ParameterFile::readString(std::string_view section, std::string_view key) const {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return {};
-  return lookupValue(in, section, key);
+  std::optional<IniEntry> entry = readEntry(section, key);
+  return entry ? std::move(entry->value) : std::string();
 }
 
 double ParameterFile::readFloat(std::string_view section, std::string_view key, double defaultValue,

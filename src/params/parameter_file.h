@@ -2,13 +2,15 @@
 // The parameter file: an INI text read afresh at every lookup.
 //
 // Lookup rules: a section starts at a line "[name]" and runs to the next
-// section line; section and key names match without regard to ASCII letter
-// case; blanks (spaces, tabs) around names and values are ignored; a value in
-// one pair of matching single or double quotes loses them; the value is the
-// text after the first '=' of the line, at most 2047 characters of it. Also:
-// a UTF-8 byte-order mark at the start is skipped, a line whose first
-// non-blank character is ';' or '#' is a comment, the first occurrence of a
-// section and of a key wins, and lines may end in LF or CR LF.
+// section line; a section line without its "]" still opens its section, the
+// name running to the end of the line. Section and key names match without
+// regard to ASCII letter case. Blanks (space, tab, vertical tab) before a
+// section line's "[", inside its brackets, and around key names and values
+// are ignored. A value in one pair of matching single or double quotes loses
+// them; the value is the text after the first '=' of the line, at most 2047
+// characters of it. Also: a UTF-8 byte-order mark at the start is skipped, a
+// line whose first non-blank character is ';' or '#' is a comment, the first
+// occurrence of a section and of a key wins, and lines may end in LF or CR LF.
 //
 // Reading is bounded on any input: a line counts with its first 64 KiB only,
 // and only the first 64 MiB of a file are looked at.
@@ -16,6 +18,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +33,18 @@ inline constexpr std::size_t kMaxLineBytes = 64 * 1024;
 inline constexpr std::size_t kMaxFileBytes = 64 * 1024 * 1024;
 inline constexpr double kDefaultValue = 0.1;
 
+// A key found in an INI text: the section and key names as the file spells
+// them, and the value text (quotes removed, at most kMaxValueLength bytes).
+struct IniEntry {
+  std::string section;
+  std::string key;
+  std::string value;
+};
+
+// The entry of section/key in an INI text; nullopt when the section or the
+// key is missing.
+std::optional<IniEntry> lookupEntry(std::istream& in, std::string_view section, std::string_view key);
+
 // The value text of section/key in an INI text; empty when the file, the
 // section or the key is missing.
 std::string lookupValue(std::istream& in, std::string_view section, std::string_view key);
@@ -39,6 +54,8 @@ class ParameterFile {
   explicit ParameterFile(std::filesystem::path path) : path_(std::move(path)) {}
   const std::filesystem::path& path() const { return path_; }
 
+  // The entry as the file on disk holds it now; nullopt when missing.
+  std::optional<IniEntry> readEntry(std::string_view section, std::string_view key) const;
   // The value text as the file on disk holds it now; empty when missing.
   std::string readString(std::string_view section, std::string_view key) const;
 

@@ -120,23 +120,39 @@ void sweepBody(ParameterSet& ps, ReportSink& report, ChartSink& chart) {
   AddReportLine(report, msg::kOptimumCoefficients, {alfaOpt, ps.Ke, ps.b2, ps.b1});
 }
 
+// A sweep ended by an error: the status line says so.
+void showAborted(ChartSink& chart, const FloatError& error) {
+  chart.setStatusLine(std::string(msg::kStatusAborted) + errorBoxText(error.what()));
+}
+
+void clearSweepSeries(ChartSink& chart) {
+  chart.clearSeries(kSeriesError);
+  chart.clearSeries(kSeriesControl);
+  chart.clearSeries(kSeriesLevel);
+}
+
 }  // namespace
 
 void RunSweep(ParameterSet& ps, const ParameterFile& file, std::string_view sep, ReportSink& report,
               ChartSink& chart) {
-  LoadParameters(ps, file, sep, report);
+  try {
+    LoadParameters(ps, file, sep, report);
+  } catch (const FloatError& error) {
+    // The chart never keeps curves that this command did not compute.
+    clearSweepSeries(chart);
+    showAborted(chart, error);
+    throw;
+  }
   RunLoadedSweep(ps, report, chart);
 }
 
 void RunLoadedSweep(ParameterSet& ps, ReportSink& report, ChartSink& chart) {
-  chart.clearSeries(kSeriesError);
-  chart.clearSeries(kSeriesControl);
-  chart.clearSeries(kSeriesLevel);
+  clearSweepSeries(chart);
   chart.setStatusLine(msg::kStatusSuccess);
   try {
     sweepBody(ps, report, chart);
   } catch (const FloatError& error) {
-    chart.setStatusLine(std::string(msg::kStatusAborted) + errorBoxText(error.what()));
+    showAborted(chart, error);
     throw;
   }
 }

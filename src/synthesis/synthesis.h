@@ -48,7 +48,8 @@ bool RunSingleDegree(ParameterSet& ps, const ParameterFile& file, std::string_vi
                      std::string_view typedDegree, ReportSink& report);
 
 // The stability-degree sweep with its final report: loads the parameters,
-// then runs RunLoadedSweep.
+// then runs RunLoadedSweep. A load ended by a FloatError clears the sweep's
+// series and sets the status line to say so before the error goes on.
 void RunSweep(ParameterSet& ps, const ParameterFile& file, std::string_view decimalSeparator,
               ReportSink& report, ChartSink& chart);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <tuple>
 
 #include "report/messages.h"
 #include "support.h"
@@ -58,10 +59,32 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"first_key_wins", "[Data]\nx1=1\nx1=2\n", "Data", "x1", "1"},
         LookupCase{"first_section_wins", "[Data]\nx2=1\n[Data]\nx1=2\n", "Data", "x1", ""},
         LookupCase{"no_final_newline", "[Data]\nx1=8", "Data", "x1", "8"},
-        LookupCase{"unclosed_section_line", "[Data]\n[L1P\nx1=6\n", "Data", "x1", "6"},
+        LookupCase{"vertical_tab_blanks", "\v[\vData\v]\n\vx1\v=\v7.5\v\n", "Data", "x1", "7.5"},
+        LookupCase{"vertical_tab_inside_a_name", "[Data]\nx\v1=2\n", "Data", "x1", ""},
+        LookupCase{"unclosed_section_line_opens_it", "[L1P\na2=0.76\n", "L1P", "a2", "0.76"},
+        LookupCase{"unclosed_section_name_trimmed", "[ alfa \t\r\nalfa1=1\n", "alfa", "alfa1", "1"},
+        LookupCase{"unclosed_section_line_ends_the_one_above", "[Data]\nx1=5\n[L1P\nx2=7\n", "Data", "x2", ""},
+        LookupCase{"unclosed_other_section_hides_keys", "[Data]\n[L1P x\nx1=6\n", "Data", "x1", ""},
         LookupCase{"nul_bytes", std::string("[Data]\nx1=1\0" "2\n", 14), "Data", "x1", std::string("1\0" "2", 3)},
         LookupCase{"long_value", "[Data]\nx1=" + std::string(3000, '7') + "\n", "Data", "x1", std::string(2047, '7')}),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST(LookupEntry, GivesTheNamesAsTheFileSpellsThem) {
+  const std::tuple<std::string, const char*, const char*, IniEntry> cases[] = {
+      {"[DATA]\n  Ku \t= 2\n", "Data", "ku", {"DATA", "Ku", "2"}},
+      {"[ data \r\n\vKU='3'\r\n", "Data", "Ku", {"data", "KU", "3"}},
+  };
+  for (const auto& [file, section, key, expected] : cases) {
+    std::istringstream in(file);
+    const std::optional<IniEntry> entry = lookupEntry(in, section, key);
+    ASSERT_TRUE(entry.has_value()) << file;
+    EXPECT_EQ(entry->section, expected.section) << file;
+    EXPECT_EQ(entry->key, expected.key) << file;
+    EXPECT_EQ(entry->value, expected.value) << file;
+  }
+  std::istringstream missing("[Data]\nx1=\n");
+  EXPECT_FALSE(lookupEntry(missing, "Data", "x2").has_value());
+}
 
 TEST(LookupValueBounds, AHugeLineCountsWithItsFirst64KiB) {
   std::string file = "[Data]\nx1=" + std::string(kMaxLineBytes, ' ') + "5\nx2=2\n";

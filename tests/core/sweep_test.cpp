@@ -201,6 +201,8 @@ TEST_F(Sweep, AStepThatDoesNotAdvanceEndsTheSweep) {
       {"alfa1=1\nalfa2=2\nalfastep=-0.5\n", "Шаг alfastep=-0.5 не увеличивает alfa=1.00000, перебор остановлен"},
       {"alfa1=1000\nalfa2=2000\nalfastep=1e-6\n",
        "Шаг alfastep=1e-06 не увеличивает alfa=1000.00000, перебор остановлен"},
+      {"alfa1=1000\nalfa2=2000\nalfastep=1.23456789e-9\n",
+       "Шаг alfastep=1.23457e-09 не увеличивает alfa=1000.00000, перебор остановлен"},
   };
   for (auto [alfa, line] : cases) {
     ASSERT_EQ(run(plant(std::string("[alfa]\n") + alfa)), "") << alfa;
@@ -246,8 +248,24 @@ TEST_F(Sweep, ErrorsFoundByTheFlagsNameTheFirstFailingOperation) {
       {"Ke beyond single", plant("[alfa]\nalfa1=1e13\nalfa2=1e14\nalfastep=1e12\n"), "Floating point overflow."},
       {"alfa overflows while stepping", plant("[alfa]\nalfa1=3e38\nalfa2=3.4e38\nalfastep=3e38\n"),
        "Floating point overflow."},
+      // part·2·alfa·varB is exactly 1 there: the formula still applies, and
+      // the division by the margin fails.
+      {"applicability margin exactly zero",
+       "[Data]\nx1=1\nx2=0.5\nx3=0.2\nf0=1\nKu=2.78\nKf=1\npart=0.0625\nu0=5\n[L1P]\na2=0.76\na1=2.02\n"
+       "[alfa]\nalfa1=2.6628077030181885\nalfa2=2.6628079414367676\nalfastep=0.02\n",
+       "Floating point division by zero."},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.file), c.error) << c.what;
+}
+
+TEST_F(Sweep, AnOverflowingLoadEmptiesTheChartAndSaysSo) {
+  ASSERT_EQ(run(plant("[alfa]\nalfa1=1\nalfa2=2\nalfastep=0.1\n")), "");
+  chart.calls.clear();
+  EXPECT_EQ(run("[Data]\nx1=1e39\n"), "Floating point overflow.");
+  EXPECT_EQ(chart.calls, (std::vector<std::string>{"clear 0", "clear 1", "clear 2",
+                                                   "status Расчет прерван: Floating point overflow."}));
+  for (int series = 0; series < 3; ++series) EXPECT_EQ(chart.points(series), 0u) << series;
+  EXPECT_TRUE(report.lines.empty());
 }
 
 TEST_F(Sweep, ASecondSweepReplacesThePoints) {

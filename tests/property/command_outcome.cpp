@@ -181,10 +181,13 @@ std::string checkSweep(const SweepOutcome& o) {
                               ", status: \"" + chart.status + "\")";
   for (const std::string& fault : chart.faults) v.expect(false, "chart: " + fault);
 
-  // An overflow while loading ends the command before anything is written.
+  // An overflow while loading ends the command before anything is written;
+  // the chart is emptied and its status line tells the error.
   if (l.empty()) {
     v.expect(o.error == FloatFault::Overflow, "no report lines without a loading overflow");
-    v.expect(chart.clears.empty() && chart.status.empty(), "the chart was touched before the load ended");
+    v.expect(chart.clears == std::vector<int>{0, 1, 2}, "an aborted load does not empty series 0, 1, 2");
+    v.expect(chart.points[0] + chart.points[1] + chart.points[2] == 0, "points after an aborted load");
+    v.expect(chart.status == abortedStatus(FloatFault::Overflow), "the status line does not tell the aborted load");
     return v.result(context);
   }
 

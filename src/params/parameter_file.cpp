@@ -1,10 +1,15 @@
 #include "params/parameter_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <optional>
+#include <streambuf>
 #include <system_error>
 
 #include "params/number_syntax.h"
@@ -79,6 +84,70 @@ class LineReader {
   std::size_t total_ = 0;
 };
 
+// A regular file opened for reading, as a stream. Opening does not block on
+// a FIFO or a device, and anything but a regular file is refused: the
+// stream is then closed and `reason` says why.
+class RegularFile : public std::streambuf {
+ public:
+  explicit RegularFile(const std::filesystem::path& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) {
+      reason = std::strerror(errno);
+      return;
+    }
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+      reason = std::strerror(errno);
+    } else if (S_ISDIR(info.st_mode)) {
+      reason = msg::cli::kIsFolder;
+    } else if (!S_ISREG(info.st_mode)) {
+      reason = msg::cli::kNotRegularFile;
+    }
+    if (!reason.empty()) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~RegularFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+
+  bool isOpen() const { return fd_ >= 0; }
+  std::string reason;
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (fd_ < 0) return traits_type::eof();
+    ssize_t n;
+    do {
+      n = ::read(fd_, buffer_.data(), buffer_.size());
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return traits_type::eof();
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + n);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  int fd_ = -1;
+  std::array<char, 64 * 1024> buffer_{};
+};
+
+// The number a value text gives: the default for an empty text and for one
+// that is not a number (then `unreadable` is set).
+double valueOf(const std::string& text, double defaultValue, std::string_view sep, bool& unreadable) {
+  unreadable = false;
+  if (text.empty()) return defaultValue;
+  std::optional<long double> value = parseNumber(text, sep);
+  if (!value) {
+    unreadable = true;
+    return defaultValue;
+  }
+  return storeDouble(*value);
+}
+
 }  // namespace
 
 std::optional<IniEntry> lookupEntry(std::istream& in, std::string_view section, std::string_view key) {
@@ -125,9 +194,15 @@ std::string lookupValue(std::istream& in, std::string_view section, std::string_
   return entry ? std::move(entry->value) : std::string();
 }
 
+std::string ParameterFile::unreadableReason() const {
+  RegularFile file(path_);
+  return file.reason;
+}
+
 std::optional<IniEntry> ParameterFile::readEntry(std::string_view section, std::string_view key) const {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return std::nullopt;
+  RegularFile file(path_);
+  if (!file.isOpen()) return std::nullopt;
+  std::istream in(&file);
   return lookupEntry(in, section, key);
 }
 
@@ -138,16 +213,22 @@ std::string ParameterFile::readString(std::string_view section, std::string_view
 
 double ParameterFile::readFloat(std::string_view section, std::string_view key, double defaultValue,
                                 std::string_view decimalSeparator) const {
-  std::string text = readString(section, key);
-  if (text.empty()) return defaultValue;
-  std::optional<long double> value = parseNumber(text, decimalSeparator);
-  if (!value) return defaultValue;
-  return storeDouble(*value);
+  bool unreadable;
+  return valueOf(readString(section, key), defaultValue, decimalSeparator, unreadable);
 }
 
-void LoadParameters(ParameterSet& ps, const ParameterFile& file, std::string_view sep, ReportSink& report) {
+void LoadParameters(ParameterSet& ps, const ParameterFile& file, std::string_view sep, ReportSink& report,
+                    LoadObserver* observer) {
   auto read = [&](const char* section, const char* key, float& field) {
-    field = storeSingle(file.readFloat(section, key, kDefaultValue, sep));
+    if (observer == nullptr) {
+      field = storeSingle(file.readFloat(section, key, kDefaultValue, sep));
+      return;
+    }
+    const std::optional<IniEntry> entry = file.readEntry(section, key);
+    bool unreadable;
+    const double value = valueOf(entry ? entry->value : std::string(), kDefaultValue, sep, unreadable);
+    if (unreadable) observer->unreadableValue(*entry, kDefaultValue);
+    field = storeSingle(value);
   };
   read("Data", "x1", ps.x1);
   read("Data", "x2", ps.x2);
@@ -165,6 +246,7 @@ void LoadParameters(ParameterSet& ps, const ParameterFile& file, std::string_vie
   AddReportLine(report, msg::kEchoHeading);
   AddReportLine(report, msg::kEchoValues,
                 {ps.x1, ps.x2, ps.x3, ps.f0, ps.Ku, ps.Kf, ps.part, ps.u0, ps.a2, ps.a1});
+  if (observer != nullptr) observer->loaded(ps);
 }
 
 std::filesystem::path parameterFilePathFor(const std::string& exe) {

@@ -13,7 +13,9 @@
 // occurrence of a section and of a key wins, and lines may end in LF or CR LF.
 //
 // Reading is bounded on any input: a line counts with its first 64 KiB only,
-// and only the first 64 MiB of a file are looked at.
+// and only the first 64 MiB of a file are looked at. Only a regular file is
+// read: a path that names a FIFO, a device or a folder reads as a missing
+// file, and opening it never blocks.
 
 #include <cstddef>
 #include <filesystem>
@@ -54,6 +56,11 @@ class ParameterFile {
   explicit ParameterFile(std::filesystem::path path) : path_(std::move(path)) {}
   const std::filesystem::path& path() const { return path_; }
 
+  // Why the file cannot be read now: the system's reason ("No such file or
+  // directory", "Permission denied") or that it is not a regular file; empty
+  // when it can. Never blocks.
+  std::string unreadableReason() const;
+
   // The entry as the file on disk holds it now; nullopt when missing.
   std::optional<IniEntry> readEntry(std::string_view section, std::string_view key) const;
   // The value text as the file on disk holds it now; empty when missing.
@@ -69,10 +76,22 @@ class ParameterFile {
   std::filesystem::path path_;
 };
 
+// What a caller of LoadParameters may want to hear of beyond the echo: the
+// command-line tool warns about values it could not read.
+class LoadObserver {
+ public:
+  virtual ~LoadObserver() = default;
+  // A value that is present and not empty but is not a number (or lies
+  // beyond the extended range), so that the default stands in for it.
+  virtual void unreadableValue(const IniEntry& /*entry*/, double /*defaultValue*/) {}
+  // The load is complete: the thirteen inputs are in the set and echoed.
+  virtual void loaded(const ParameterSet& /*ps*/) {}
+};
+
 // Reads the thirteen inputs into the set and echoes ten of them as two report
 // lines. An overflow ends it (FloatError) before the values line.
 void LoadParameters(ParameterSet& ps, const ParameterFile& file, std::string_view decimalSeparator,
-                    ReportSink& report);
+                    ReportSink& report, LoadObserver* observer = nullptr);
 
 // The parameter file of an executable: its full path with the extension (the
 // name's part from its last point on) replaced by ".txt"; a name without a

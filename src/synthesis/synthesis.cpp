@@ -15,8 +15,8 @@ extended TotalVariation(const ParameterSet& ps, float c2, float c1, float c0) {
 }
 
 bool RunSingleDegree(ParameterSet& ps, const ParameterFile& file, std::string_view sep, std::string_view typed,
-                     ReportSink& report) {
-  LoadParameters(ps, file, sep, report);
+                     ReportSink& report, LoadObserver* observer) {
+  LoadParameters(ps, file, sep, report, observer);
   std::optional<long double> degree = parseNumber(typed, sep);
   if (!degree) return false;
   ps.alfa = storeSingle(*degree);
@@ -40,8 +40,10 @@ formulas::DegreeValues evaluate(ParameterSet& ps) {
   return v;
 }
 
-void sweepBody(ParameterSet& ps, ReportSink& report, ChartSink& chart) {
-  std::uint32_t evaluated = 0;
+void sweepBody(ParameterSet& ps, ReportSink& report, ChartSink& chart, SweepResult& r) {
+  r = SweepResult{};
+  SweepResult::End ending = SweepResult::End::Completed;
+  std::uint32_t& evaluated = r.degrees;  // kept in the result, so that an error leaves the count
   bool stoppedEarly = false;  // the status line already tells why
   float eMin = 9999999827968.0f;
   float alfaMin = 0;
@@ -57,6 +59,7 @@ void sweepBody(ParameterSet& ps, ReportSink& report, ChartSink& chart) {
       AddReportLine(report, msg::kNotApplicable, {ps.alfa});
       chart.setStatusLine(report.lastLine());
       stoppedEarly = true;
+      ending = SweepResult::End::NotApplicable;
       break;
     }
     ++evaluated;
@@ -68,6 +71,7 @@ void sweepBody(ParameterSet& ps, ReportSink& report, ChartSink& chart) {
       alfaLimit = ps.alfa;
       eLimit = v.e;
       limitPending = false;
+      r.limit = SweepResult::Limit{ps.alfa, v.u, v.e};
       AddReportLine(report, msg::kLimitCrossed, {ps.alfa, v.u, ps.u0});
       AddReportLine(report, msg::kLimitError, {ps.alfa, v.e});
     }
@@ -81,6 +85,7 @@ void sweepBody(ParameterSet& ps, ReportSink& report, ChartSink& chart) {
       AddReportLine(report, msg::kStepStalled, {ps.alfastep, current});
       chart.setStatusLine(report.lastLine());
       stoppedEarly = true;
+      ending = SweepResult::End::StepStalled;
       break;
     }
     ps.alfa = next;
@@ -88,6 +93,7 @@ void sweepBody(ParameterSet& ps, ReportSink& report, ChartSink& chart) {
       AddReportLine(report, msg::kStepLimit, {current});
       chart.setStatusLine(report.lastLine());
       stoppedEarly = true;
+      ending = SweepResult::End::DegreeLimit;
       break;
     }
   }
@@ -95,10 +101,12 @@ void sweepBody(ParameterSet& ps, ReportSink& report, ChartSink& chart) {
   if (evaluated == 0) {
     AddReportLine(report, msg::kNoDegree, {ps.alfa1, ps.alfa2, ps.alfastep});
     if (!stoppedEarly) chart.setStatusLine(report.lastLine());
+    r.end = SweepResult::End::NoDegree;
     return;
   }
 
   AddReportLine(report, msg::kMinimum, {eMin, alfaMin});
+  r.minimum = SweepResult::Minimum{alfaMin, eMin};
   AddReportLine(report, msg::kResults);
   float alfaOpt;
   float eOpt;
@@ -118,6 +126,8 @@ void sweepBody(ParameterSet& ps, ReportSink& report, ChartSink& chart) {
   AddReportLine(report, msg::kLeastError, {alfaOpt, eOpt});
   CalcCoefficients(ps, alfaOpt);
   AddReportLine(report, msg::kOptimumCoefficients, {alfaOpt, ps.Ke, ps.b2, ps.b1});
+  r.optimum = SweepResult::Optimum{alfaOpt, eOpt, ps.Ke, ps.b2, ps.b1};
+  r.end = ending;
 }
 
 // A sweep ended by an error: the status line says so.
@@ -134,23 +144,25 @@ void clearSweepSeries(ChartSink& chart) {
 }  // namespace
 
 void RunSweep(ParameterSet& ps, const ParameterFile& file, std::string_view sep, ReportSink& report,
-              ChartSink& chart) {
+              ChartSink& chart, SweepResult* result, LoadObserver* observer) {
+  if (result) *result = SweepResult{};
   try {
-    LoadParameters(ps, file, sep, report);
+    LoadParameters(ps, file, sep, report, observer);
   } catch (const FloatError& error) {
     // The chart never keeps curves that this command did not compute.
     clearSweepSeries(chart);
     showAborted(chart, error);
     throw;
   }
-  RunLoadedSweep(ps, report, chart);
+  RunLoadedSweep(ps, report, chart, result);
 }
 
-void RunLoadedSweep(ParameterSet& ps, ReportSink& report, ChartSink& chart) {
+void RunLoadedSweep(ParameterSet& ps, ReportSink& report, ChartSink& chart, SweepResult* result) {
+  SweepResult unused;
   clearSweepSeries(chart);
   chart.setStatusLine(msg::kStatusSuccess);
   try {
-    sweepBody(ps, report, chart);
+    sweepBody(ps, report, chart, result ? *result : unused);
   } catch (const FloatError& error) {
     showAborted(chart, error);
     throw;

@@ -4,6 +4,7 @@
 // report box and to the chart only through ReportSink and ChartSink.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,21 +42,53 @@ extended TotalVariation(const ParameterSet& ps, float c2, float c1, float c0);
 // The most degrees one sweep evaluates.
 inline constexpr std::uint32_t kMaxSweepDegrees = 1000000;
 
+// How a sweep ended and what it found, for callers that pass the results on
+// (the command-line tool's JSON document). Each field holds what the report
+// has said by then: a sweep that an error ended keeps the crossing it had
+// reported and has no minimum or optimum.
+struct SweepResult {
+  enum class End {
+    Completed,      // the loop test ended it
+    NotApplicable,  // the formula for e stopped applying
+    StepStalled,    // the step did not increase alfa
+    DegreeLimit,    // kMaxSweepDegrees degrees were evaluated
+    NoDegree,       // no degree was evaluated
+    Error,          // an arithmetic error ended it
+  };
+  struct Minimum {
+    float alfa, e;
+  };
+  struct Limit {
+    float alfa, u, e;
+  };
+  struct Optimum {
+    float alfa, e, Ke, b2, b1;
+  };
+  End end = End::Error;
+  std::uint32_t degrees = 0;  // evaluated degrees
+  std::optional<Minimum> minimum;
+  std::optional<Limit> limit;
+  std::optional<Optimum> optimum;
+};
+
 // The single-degree command: load and echo, convert the typed text, report
 // the coefficients. Returns false, after the echo and with nothing else
 // reported, when the text is not a number. A FloatError ends it otherwise.
 bool RunSingleDegree(ParameterSet& ps, const ParameterFile& file, std::string_view decimalSeparator,
-                     std::string_view typedDegree, ReportSink& report);
+                     std::string_view typedDegree, ReportSink& report, LoadObserver* observer = nullptr);
 
 // The stability-degree sweep with its final report: loads the parameters,
 // then runs RunLoadedSweep. A load ended by a FloatError clears the sweep's
-// series and sets the status line to say so before the error goes on.
+// series and sets the status line to say so before the error goes on. A
+// result, when given, is filled as the sweep goes; an observer, when given,
+// sees the load (LoadParameters).
 void RunSweep(ParameterSet& ps, const ParameterFile& file, std::string_view decimalSeparator,
-              ReportSink& report, ChartSink& chart);
+              ReportSink& report, ChartSink& chart, SweepResult* result = nullptr,
+              LoadObserver* observer = nullptr);
 
 // The sweep over parameters already loaded: clears the chart's series, sets
 // its status line, steps alfa and writes the final report. A FloatError ends
 // it, after the status line has been set to say so.
-void RunLoadedSweep(ParameterSet& ps, ReportSink& report, ChartSink& chart);
+void RunLoadedSweep(ParameterSet& ps, ReportSink& report, ChartSink& chart, SweepResult* result = nullptr);
 
 }  // namespace modalsynth

@@ -1,10 +1,13 @@
 #include "app/cli.h"
 
+#include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
+#include "app/json_report.h"
 #include "params/number_syntax.h"
 #include "params/parameter_file.h"
 #include "report/messages.h"
@@ -14,37 +17,69 @@ namespace modalsynth::cli {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: modalsynth-cli [--params FILE] sweep [--csv FILE] [--plot FILE.png|FILE.svg [--size WxH]]\n"
-    "       modalsynth-cli [--params FILE] coefficients DEGREE\n"
-    "       modalsynth-cli --help | --version\n";
+const std::string kPrefix = std::string(msg::cli::kCliName) + ": ";
 
-constexpr const char* kHelp =
-    "Modal synthesis of a controller: coefficients Ke, b2, b1 placing a triple root at -alfa.\n"
-    "\n"
-    "  sweep              step alfa from alfa1 towards alfa2 by alfastep, report the optimum\n"
-    "  coefficients DEGREE  report Ke, b2, b1 for one stability degree\n"
-    "  --params FILE      the parameter file (default: modalsynth.txt beside this program)\n"
-    "  --csv FILE         with sweep: write alfa,e,u,u0 for every evaluated degree\n"
-    "  --plot FILE        with sweep: render the chart as PNG or SVG (by the file's extension)\n"
-    "  --size WxH         with --plot: the image size in pixels (default 748x337)\n"
-    "\n"
-    "Report lines go to standard output; errors to standard error.\n";
-
-// Writes each report line as it is appended, so that lines written before an
-// error stay on the output.
+// Keeps each report line for the JSON document and, unless the document
+// takes standard output, writes it as it is appended, so that lines written
+// before an error stay on the output.
 class StreamReport : public ReportSink {
  public:
-  explicit StreamReport(std::ostream& out) : out_(out) {}
+  explicit StreamReport(std::ostream* out) : out_(out) {}
   void appendLine(const std::string& line) override {
-    out_ << line << '\n';
-    last_ = line;
+    if (out_ != nullptr) *out_ << line << '\n';
+    lines.push_back(line);
   }
-  std::string lastLine() const override { return last_; }
+  std::string lastLine() const override { return lines.empty() ? std::string() : lines.back(); }
+  std::vector<std::string> lines;
 
  private:
-  std::ostream& out_;
-  std::string last_;
+  std::ostream* out_;
+};
+
+// A value text for a warning line: quoted, with control characters, quotes
+// and backslashes escaped so that the line stays one line on a terminal.
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7f) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
+      out += buffer;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string shortestDefault(double value) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc{} ? std::string(buffer, end) : std::string();
+}
+
+// Warns about each value the load could not read and keeps the inputs once
+// the load is complete.
+class LoadWatcher : public LoadObserver {
+ public:
+  LoadWatcher(std::ostream& err, bool quiet, std::string_view separator)
+      : err_(err), quiet_(quiet), separator_(separator) {}
+  void unreadableValue(const IniEntry& entry, double defaultValue) override {
+    if (quiet_) return;
+    err_ << kPrefix << msg::cli::kWarning << '[' << entry.section << "] " << entry.key << " = " << quoted(entry.value)
+         << msg::cli::kNotANumber << quoted(separator_) << "; " << shortestDefault(defaultValue) << msg::cli::kIsUsed
+         << '\n';
+  }
+  void loaded(const ParameterSet& ps) override { inputs = ps; }
+  std::optional<ParameterSet> inputs;
+
+ private:
+  std::ostream& err_;
+  bool quiet_;
+  std::string_view separator_;
 };
 
 std::string shortest(double value) {
@@ -55,7 +90,7 @@ std::string shortest(double value) {
 
 std::string writeCsv(const ChartData& data, const std::string& path) {
   std::ofstream csv(path, std::ios::binary | std::ios::trunc);
-  if (!csv) return "cannot write " + path;
+  if (!csv) return msg::cli::kCannotWrite + path;
   csv << "alfa,e,u,u0\n";
   const auto& e = data.series[kSeriesError].points;
   const auto& u = data.series[kSeriesControl].points;
@@ -64,7 +99,15 @@ std::string writeCsv(const ChartData& data, const std::string& path) {
     csv << shortest(e[i].x) << ',' << shortest(e[i].y) << ',' << shortest(u[i].y) << ',' << shortest(level[i].y)
         << '\n';
   csv.flush();
-  return csv ? std::string() : "cannot write " + path;
+  return csv ? std::string() : msg::cli::kCannotWrite + path;
+}
+
+std::string writeText(const std::string& text, const std::string& path) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!file) return msg::cli::kCannotWrite + path;
+  file << text;
+  file.flush();
+  return file ? std::string() : msg::cli::kCannotWrite + path;
 }
 
 bool parseSize(const std::string& text, int& width, int& height) {
@@ -78,9 +121,23 @@ bool parseSize(const std::string& text, int& width, int& height) {
 }
 
 int usage(std::ostream& err, const std::string& problem) {
-  if (!problem.empty()) err << "modalsynth-cli: " << problem << '\n';
-  err << kUsage;
+  if (!problem.empty()) err << kPrefix << problem << '\n';
+  err << msg::cli::kCliUsage;
   return 2;
+}
+
+std::string lowerExtension(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+// The folder an output file goes into must exist before anything runs.
+bool folderExists(const std::string& path) {
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) return true;
+  std::error_code ec;
+  return std::filesystem::is_directory(folder, ec);
 }
 
 }  // namespace
@@ -94,7 +151,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   std::string params;
   std::optional<std::string> command;
   std::optional<std::string> degree;
-  std::string csvPath, plotPath;
+  std::string csvPath, plotPath, jsonPath;
+  bool quiet = false;
   int width = 748, height = 337;
   bool sizeGiven = false;
 
@@ -106,15 +164,19 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       return true;
     };
     if (!command && (a == "--help" || a == "-h")) {
-      out << kUsage << '\n' << kHelp;
+      out << msg::cli::kCliUsage << msg::cli::kCliHelp;
       return 0;
     }
     if (!command && a == "--version") {
-      out << "modalsynth-cli " << MODALSYNTH_VERSION << '\n';
+      out << msg::cli::kCliName << ' ' << MODALSYNTH_VERSION << '\n';
       return 0;
     }
     if (a == "--params") {
-      if (!value(params)) return usage(err, "--params needs a file");
+      if (!value(params) || params.empty()) return usage(err, "--params needs a file");
+    } else if (a == "--json") {
+      if (!value(jsonPath) || jsonPath.empty()) return usage(err, "--json needs a file, or - for standard output");
+    } else if (a == "--quiet" || a == "-q") {
+      quiet = true;
     } else if (!command && (a == "sweep" || a == "coefficients")) {
       command = a;
       if (a == "coefficients") {
@@ -122,9 +184,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         degree = args[++i];
       }
     } else if (command == "sweep" && a == "--csv") {
-      if (!value(csvPath)) return usage(err, "--csv needs a file");
+      if (!value(csvPath) || csvPath.empty()) return usage(err, "--csv needs a file");
     } else if (command == "sweep" && a == "--plot") {
-      if (!value(plotPath)) return usage(err, "--plot needs a file");
+      if (!value(plotPath) || plotPath.empty()) return usage(err, "--plot needs a file");
     } else if (command == "sweep" && a == "--size") {
       std::string size;
       if (!value(size) || !parseSize(size, width, height)) return usage(err, "--size takes WxH, e.g. 748x337");
@@ -135,30 +197,78 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   if (!command) return usage(err, "no command given");
   if (sizeGiven && plotPath.empty()) return usage(err, "--size goes with --plot");
-  if (!plotPath.empty() && !options.plot) {
-    err << "modalsynth-cli: this build has no chart view; --plot is not available\n";
-    return 2;
+  if (!plotPath.empty()) {
+    const std::string ext = lowerExtension(plotPath);
+    if (ext != ".png" && ext != ".svg")
+      return usage(err, msg::cli::kPlotExtension + (ext.empty() ? std::string("'") + plotPath + "'" : ext));
+    if (!options.plot) {
+      err << kPrefix << msg::cli::kNoChartView << '\n';
+      return 2;
+    }
   }
-  if (params.empty()) params = defaultParameterFile();
+  const bool jsonToOut = jsonPath == "-";
+  for (const auto& [option, path] : {std::pair{"--csv", csvPath}, {"--plot", plotPath}, {"--json", jsonPath}}) {
+    if (path.empty() || (path == "-" && std::string_view(option) == "--json")) continue;
+    if (!folderExists(path)) {
+      err << kPrefix << msg::cli::kNoFolder << option << ' ' << path << '\n';
+      return 2;
+    }
+  }
+  if (!params.empty()) {
+    if (std::string reason = ParameterFile(params).unreadableReason(); !reason.empty()) {
+      err << kPrefix << msg::cli::kCannotReadParams << params << ": " << reason << '\n';
+      return 2;
+    }
+  } else {
+    params = defaultParameterFile();
+  }
 
-  ParameterFile file(params);
+  const ParameterFile file(params);
   ParameterSet ps;
-  StreamReport report(out);
+  StreamReport report(jsonToOut ? nullptr : &out);
   const std::string sep = regionalDecimalSeparator();
+  LoadWatcher watcher(err, quiet, sep);
+  JsonReport json;
+  json.command = *command;
+  json.decimalSeparator = sep;
+  int status = 0;
+
+  auto finish = [&](int commandStatus) {
+    status = commandStatus;
+    if (jsonPath.empty()) return;
+    json.parameters = watcher.inputs;
+    json.report = report.lines;
+    const std::string document = json.document();
+    if (jsonToOut) {
+      out << document;
+      out.flush();
+    } else if (std::string problem = writeText(document, jsonPath); !problem.empty()) {
+      err << kPrefix << problem << '\n';
+      if (status == 0) status = 1;
+    }
+  };
 
   if (*command == "coefficients") {
     try {
-      if (!RunSingleDegree(ps, file, sep, *degree, report)) {
+      if (RunSingleDegree(ps, file, sep, *degree, report, &watcher)) {
+        json.end = "completed";
+        json.coefficients = JsonReport::Coefficients{ps.alfa, ps.Ke, ps.b2, ps.b1};
+        finish(0);
+      } else {
         out.flush();
         err << msg::kDegreeRequired << '\n';
-        return 2;
+        json.end = "not_a_number";
+        json.error = msg::kDegreeRequired;
+        finish(2);
       }
     } catch (const FloatError& error) {
       out.flush();
       err << errorBoxText(error.what()) << '\n';
-      return 1;
+      json.end = "error";
+      json.error = errorBoxText(error.what());
+      finish(1);
     }
-    return 0;
+    return status;
   }
 
   const bool record = !csvPath.empty() || !plotPath.empty();
@@ -166,27 +276,31 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   RecordingChart recording(data);
   NullChart null;
   ChartSink& chart = record ? static_cast<ChartSink&>(recording) : null;
-  int status = 0;
+  SweepResult result;
+  int sweepStatus = 0;
   try {
-    RunSweep(ps, file, sep, report, chart);
+    RunSweep(ps, file, sep, report, chart, &result, &watcher);
   } catch (const FloatError& error) {
     out.flush();
     err << errorBoxText(error.what()) << '\n';
-    status = 1;
+    json.error = errorBoxText(error.what());
+    sweepStatus = 1;
   }
   out.flush();
   if (!csvPath.empty()) {
     if (std::string problem = writeCsv(data, csvPath); !problem.empty()) {
-      err << "modalsynth-cli: " << problem << '\n';
-      status = 1;
+      err << kPrefix << problem << '\n';
+      sweepStatus = 1;
     }
   }
   if (!plotPath.empty()) {
     if (std::string problem = options.plot(data, plotPath, width, height); !problem.empty()) {
-      err << "modalsynth-cli: " << problem << '\n';
-      status = 1;
+      err << kPrefix << problem << '\n';
+      sweepStatus = 1;
     }
   }
+  json.sweep = result;
+  finish(sweepStatus);
   return status;
 }
 

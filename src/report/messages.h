@@ -50,3 +50,100 @@ inline constexpr const char* kOptimumCoefficients =
 inline constexpr const char* kDegreeCoefficients = "Для степени устойчивости alfa=%.5f Ke=%.5f b2=%.5f b1=%.5f";
 
 }  // namespace modalsynth::msg
+
+// Command-line tool and start-up texts on standard error, and the
+// programs' --help. English, as tools on the command line are.
+namespace modalsynth::msg::cli {
+
+inline constexpr const char* kCliName = "modalsynth-cli";
+inline constexpr const char* kWindowName = "modalsynth";
+
+// Why a parameter file cannot be read, beside the system's own reasons.
+inline constexpr const char* kIsFolder = "Is a directory";
+inline constexpr const char* kNotRegularFile = "Not a regular file";
+
+// "modalsynth-cli: warning: [Data] x2 = "0.5" is not a number with the
+// decimal separator ","; 0.1 is used", built from these pieces.
+inline constexpr const char* kWarning = "warning: ";
+inline constexpr const char* kNotANumber = " is not a number with the decimal separator ";
+inline constexpr const char* kIsUsed = " is used";
+
+inline constexpr const char* kCannotReadParams = "cannot read the parameter file ";
+inline constexpr const char* kCannotWrite = "cannot write ";
+inline constexpr const char* kNoFolder = "no such folder for ";
+inline constexpr const char* kPlotExtension = "--plot writes .png or .svg files, not ";
+inline constexpr const char* kNoChartView = "this build has no chart view; --plot is not available";
+
+inline constexpr const char* kCliUsage =
+    "Usage: modalsynth-cli [--params FILE] [--json FILE] [--quiet] sweep [--csv FILE]\n"
+    "                      [--plot FILE.png|FILE.svg [--size WxH]]\n"
+    "  or:  modalsynth-cli [--params FILE] [--json FILE] [--quiet] coefficients DEGREE\n"
+    "  or:  modalsynth-cli --help | --version\n";
+
+inline constexpr const char* kCliHelp =
+    "Modal (pole-placement) synthesis of a controller: the coefficients Ke, b2, b1\n"
+    "that place a triple root of the closed loop at -alfa, the stability degree.\n"
+    "\n"
+    "Commands:\n"
+    "  sweep                step alfa from alfa1 while below alfa2 by alfastep,\n"
+    "                       report the minimum of the error e, the first degree at\n"
+    "                       which the control bound u exceeds u0, and the\n"
+    "                       coefficients for the optimal degree\n"
+    "  coefficients DEGREE  report Ke, b2, b1 for one stability degree, written\n"
+    "                       with the regional decimal separator\n"
+    "\n"
+    "Options:\n"
+    "  --params FILE        read the parameters from FILE (default: modalsynth.txt\n"
+    "                       in the folder of this program; a missing default file\n"
+    "                       means every input is 0.1)\n"
+    "  --json FILE          also write the result as one JSON document to FILE;\n"
+    "                       with \"-\" standard output holds only the JSON document\n"
+    "  -q, --quiet          no warnings about values that are not numbers\n"
+    "  --csv FILE           with sweep: write alfa,e,u,u0 for every evaluated degree\n"
+    "  --plot FILE          with sweep: draw the chart as a PNG or SVG image, by the\n"
+    "                       file's extension (.png or .svg)\n"
+    "  --size WxH           with --plot: the image size in pixels (default 748x337)\n"
+    "  -h, --help           print this help and exit\n"
+    "  --version            print the version and exit\n"
+    "\n"
+    "The report lines go to standard output, UTF-8, one per line; errors and\n"
+    "warnings go to standard error.\n"
+    "\n"
+    "The parameter file is an INI text with the sections [Data] (x1 x2 x3 f0 Ku Kf\n"
+    "part u0), [L1P] (a2 a1) and [alfa] (alfa1 alfa2 alfastep). Numbers use the\n"
+    "decimal separator of the regional settings (LC_ALL, else LC_NUMERIC, else\n"
+    "LANG; a point when none is set). A missing key or an empty value reads as\n"
+    "0.1; so does a value that is not a number, with a warning on standard error.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the command completed\n"
+    "  1  an arithmetic error ended it (its message on standard error), or an\n"
+    "     output file could not be written\n"
+    "  2  the degree is not a number, the --params file cannot be read, or a\n"
+    "     usage error (nothing has run then)\n";
+
+inline constexpr const char* kWindowHelp =
+    "Usage: modalsynth [--help | --version]\n"
+    "Opens the window of modal (pole-placement) controller synthesis: the sweep\n"
+    "over the stability degree with its chart, and the coefficients Ke, b2, b1\n"
+    "for a typed degree.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     print this help and exit\n"
+    "  --version      print the version and exit\n"
+    "Other arguments go to the Qt toolkit (for example -platform offscreen).\n"
+    "\n"
+    "Every command reads modalsynth.txt in the folder of this program afresh; a\n"
+    "missing file, key or value, or one that is not a number, reads as 0.1.\n"
+    "modalsynth-cli runs the same commands on the command line.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the window was closed\n"
+    "  1  no display could be opened\n";
+
+// Start-up of the window without a display.
+inline constexpr const char* kNoDisplay =
+    "modalsynth: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; the window needs a graphical session";
+inline constexpr const char* kDisplayFailed = "modalsynth: cannot open the display ";
+
+}  // namespace modalsynth::msg::cli

@@ -144,6 +144,6 @@ inline constexpr const char* kWindowHelp =
 // Start-up of the window without a display.
 inline constexpr const char* kNoDisplay =
     "modalsynth: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; the window needs a graphical session";
-inline constexpr const char* kDisplayFailed = "modalsynth: cannot open the display ";
+inline constexpr const char* kDisplayFailed = "modalsynth: cannot open a display for the window: ";
 
 }  // namespace modalsynth::msg::cli

@@ -75,9 +75,8 @@ inline constexpr const char* kPlotExtension = "--plot writes .png or .svg files,
 inline constexpr const char* kNoChartView = "this build has no chart view; --plot is not available";
 
 inline constexpr const char* kCliUsage =
-    "Usage: modalsynth-cli [--params FILE] [--json FILE] [--quiet] sweep [--csv FILE]\n"
-    "                      [--plot FILE.png|FILE.svg [--size WxH]]\n"
-    "  or:  modalsynth-cli [--params FILE] [--json FILE] [--quiet] coefficients DEGREE\n"
+    "Usage: modalsynth-cli [--params FILE] [--json FILE] [-q] sweep [--csv FILE] [--plot FILE [--size WxH]]\n"
+    "  or:  modalsynth-cli [--params FILE] [--json FILE] [-q] coefficients DEGREE\n"
     "  or:  modalsynth-cli --help | --version\n";
 
 inline constexpr const char* kCliHelp =

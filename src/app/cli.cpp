@@ -38,7 +38,7 @@ class StreamReport : public ReportSink {
 
 // A value text for a warning line: quoted, with control characters, quotes
 // and backslashes escaped so that the line stays one line on a terminal.
-std::string quoted(std::string_view text) {
+std::string shownText(std::string_view text) {
   std::string out = "\"";
   for (unsigned char c : text) {
     if (c == '"' || c == '\\') {
@@ -69,8 +69,8 @@ class LoadWatcher : public LoadObserver {
       : err_(err), quiet_(quiet), separator_(separator) {}
   void unreadableValue(const IniEntry& entry, double defaultValue) override {
     if (quiet_) return;
-    err_ << kPrefix << msg::cli::kWarning << '[' << entry.section << "] " << entry.key << " = " << quoted(entry.value)
-         << msg::cli::kNotANumber << quoted(separator_) << "; " << shortestDefault(defaultValue) << msg::cli::kIsUsed
+    err_ << kPrefix << msg::cli::kWarning << '[' << entry.section << "] " << entry.key << " = " << shownText(entry.value)
+         << msg::cli::kNotANumber << shownText(separator_) << "; " << shortestDefault(defaultValue) << msg::cli::kIsUsed
          << '\n';
   }
   void loaded(const ParameterSet& ps) override { inputs = ps; }

@@ -1,12 +1,17 @@
 // The command-line tool, run as a separate process.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
+#include "json_check.h"
 #include "support.h"
 
 namespace modalsynth {
@@ -49,6 +54,8 @@ TEST(Cli, SweepPrintsTheReportExactly) {
 TEST(Cli, ExitStatusAndMessages) {
   TempDir dir;
   const std::string file = dir.write("p.txt", "[Data]\nKu=1\n").string();
+  const std::string fifo = (dir.path() / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::string args;
     int status;
@@ -69,8 +76,28 @@ TEST(Cli, ExitStatusAndMessages) {
       {"frobnicate", 2, "modalsynth-cli: unexpected argument", 0},
       {"coefficients", 2, "modalsynth-cli: coefficients needs a degree", 0},
       {"sweep --csv", 2, "modalsynth-cli: --csv needs a file", 0},
-      {"--params " + file + " sweep --csv " + (dir.path() / "no/such/dir.csv").string(), 1,
-       "modalsynth-cli: cannot write", 3},
+      // A parameter file that cannot be read, given by --params: nothing runs.
+      {"--params " + (dir.path() / "missing.txt").string() + " sweep", 2,
+       "modalsynth-cli: cannot read the parameter file " + (dir.path() / "missing.txt").string() +
+           ": No such file or directory\n",
+       0},
+      {"--params " + dir.path().string() + " coefficients 2", 2, "modalsynth-cli: cannot read the parameter file ", 0},
+      {"--params " + fifo + " sweep", 2, "modalsynth-cli: cannot read the parameter file " + fifo + ": Not a regular", 0},
+      {"--params /dev/zero sweep", 2, "modalsynth-cli: cannot read the parameter file /dev/zero: Not a regular", 0},
+      // Output paths are checked before anything runs.
+      {"--params " + file + " sweep --plot " + (dir.path() / "chart.jpg").string(), 2,
+       "modalsynth-cli: --plot writes .png or .svg files, not .jpg", 0},
+      {"--params " + file + " sweep --plot " + (dir.path() / "chart").string(), 2, "modalsynth-cli: --plot writes", 0},
+      {"--params " + file + " sweep --csv " + (dir.path() / "no/such/dir.csv").string(), 2,
+       "modalsynth-cli: no such folder for --csv ", 0},
+      {"--params " + file + " sweep --json " + (dir.path() / "no/out.json").string(), 2,
+       "modalsynth-cli: no such folder for --json ", 0},
+      {"--params " + file + " --json " + (dir.path() / "no/out.json").string() + " coefficients 2", 2,
+       "modalsynth-cli: no such folder for --json ", 0},
+      {"--json", 2, "modalsynth-cli: --json needs a file", 0},
+      // A path that is a folder fails only when written.
+      {"--params " + file + " sweep --csv " + dir.path().string(), 1, "modalsynth-cli: cannot write", 3},
+      {"--params " + file + " sweep --json " + dir.path().string(), 1, "modalsynth-cli: cannot write", 3},
   };
   for (const Case& c : cases) {
     Result r = runCli(c.args);
@@ -83,7 +110,8 @@ TEST(Cli, ExitStatusAndMessages) {
 TEST(Cli, HelpAndVersion) {
   Result help = runCli("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("coefficients DEGREE"), std::string::npos);
+  for (const char* text : {"coefficients DEGREE", "--json FILE", "--quiet", "Exit status:", "[Data]"})
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
   Result version = runCli("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(version.out.starts_with("modalsynth-cli ")) << version.out;
@@ -125,6 +153,197 @@ TEST(Cli, DefaultParameterFileLiesBesideTheProgram) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(r.out.empty());
 }
+
+}  // namespace
+}  // namespace modalsynth
+
+namespace modalsynth {
+namespace {
+
+using testing::TempDir;
+
+// A value present but unreadable draws one warning line, with the names as
+// the file spells them; nothing else changes.
+TEST(CliWarnings, OneLinePerUnreadableValue) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string locale;  // empty: C
+    std::string options;
+    std::string err;
+  };
+  const std::string warning = "modalsynth-cli: warning: ";
+  const Case cases[] = {
+      {"point file under a comma locale", "[Data]\nx1=1\nx2=0.5\n", testing::kCommaLocale, "",
+       warning + "[Data] x2 = \"0.5\" is not a number with the decimal separator \",\"; 0.1 is used\n"},
+      {"comma file under a point locale", "[data]\nX2 = '0,5'\n", "", "",
+       warning + "[data] X2 = \"0,5\" is not a number with the decimal separator \".\"; 0.1 is used\n"},
+      {"one line each, in reading order", "[alfa]\nalfastep=fast\n[L1P]\na1=1e5000\n[Data]\nKu=5 m\n", "", "",
+       warning + "[Data] Ku = \"5 m\" is not a number with the decimal separator \".\"; 0.1 is used\n" + warning +
+           "[L1P] a1 = \"1e5000\" is not a number with the decimal separator \".\"; 0.1 is used\n" + warning +
+           "[alfa] alfastep = \"fast\" is not a number with the decimal separator \".\"; 0.1 is used\n"},
+      {"control characters are escaped", std::string("[Data]\nx1=1\x1b[2J\"\\\n"), "", "",
+       warning + "[Data] x1 = \"1\\x1b[2J\\\"\\\\\" is not a number with the decimal separator \".\"; 0.1 is used\n"},
+      {"quiet", "[Data]\nx2=abc\n", "", "--quiet", ""},
+      {"quiet, short", "[Data]\nx2=abc\n", "", "-q", ""},
+      {"empty and missing values are silent", "[Data]\nx1=\nx2=\"\"\n", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.locale.empty() && !testing::commaLocaleAvailable()) {
+      if (std::getenv("MODALSYNTH_REQUIRE_TEST_LOCALE")) FAIL() << "locale ru_RU.UTF-8 missing";
+      continue;
+    }
+    TempDir dir;
+    const std::string file = dir.write("p.txt", c.file).string();
+    const std::string env = "LC_ALL=" + (c.locale.empty() ? std::string("C") : c.locale);
+    for (const std::string command : {"sweep", "coefficients 1"}) {
+      Result r = runCli(c.options + " --params " + file + " " + command, env);
+      Result quiet = runCli("--quiet --params " + file + " " + command, env);
+      EXPECT_EQ(r.err, c.err) << command;
+      EXPECT_EQ(quiet.err, "");
+      EXPECT_EQ(r.status, quiet.status);
+      EXPECT_EQ(r.out, quiet.out);
+    }
+  }
+}
+
+// The default parameter file of a folder: unpacked copies of the tool read
+// the file beside them.
+TEST(CliFiles, MissingDefaultFileMeansDefaultsSilently) {
+  TempDir dir;
+  const std::filesystem::path tool = dir.path() / "modalsynth-cli";
+  std::filesystem::copy_file(MODALSYNTH_CLI, tool);
+  const std::string command = "LC_ALL=C " + tool.string() + " coefficients 1 2>" + (dir.path() / "err").string();
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  std::array<char, 4096> buffer;
+  for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) out.append(buffer.data(), n);
+  EXPECT_EQ(pclose(pipe), 0);
+  EXPECT_EQ(testing::readText(dir.path() / "err"), "");
+  EXPECT_EQ(testing::splitLines(out).at(1), "x1=0.100 x2=0.100 x3=0.100 f0=0.100 Ku=0.100 Kf=0.100 part=0.100 "
+                                            "u0=0.100 a2=0.100 a1=0.100");
+}
+
+// For every example and failure fixture and both commands: the document on
+// standard output parses, its "report" is what standard output gets without
+// --json, its numbers give back the lines that show them, and the exit
+// status and standard error stay the same. --json FILE writes the same
+// document and leaves the report on standard output.
+TEST(CliJson, DocumentAgreesWithTheReport) {
+  TempDir dir;
+  std::vector<std::filesystem::path> fixtures;
+  for (const char* folder : {"/examples", "/fuzz/corpus/sweep"})
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(MODALSYNTH_SOURCE_DIR) + folder))
+      fixtures.push_back(entry.path());
+  std::string limitFile = testing::readText(kExamples + "modalsynth.txt");
+  limitFile.replace(limitFile.find("alfastep=0.02"), 13, "alfastep=0.000001");
+  fixtures.push_back(dir.write("degree_limit.txt", limitFile));
+  std::sort(fixtures.begin(), fixtures.end());
+
+  std::set<std::string> ends;
+  for (const auto& fixture : fixtures) {
+    for (const std::string command : {"sweep", "coefficients 2", "coefficients abc", "coefficients 0"}) {
+      SCOPED_TRACE(fixture.filename().string() + " " + command);
+      const std::string base = "--params " + fixture.string() + " ";
+      Result plain = runCli(base + command, "LC_ALL=C");
+      Result json = runCli(base + command + " --json -", "LC_ALL=C");
+      EXPECT_EQ(json.status, plain.status);
+      EXPECT_EQ(json.err, plain.err);
+      EXPECT_EQ(hardening::checkJsonDocument(json.out, testing::splitLines(plain.out)), "") << json.out;
+      const auto doc = nlohmann::json::parse(json.out, nullptr, false);
+      ASSERT_FALSE(doc.is_discarded());
+      EXPECT_EQ(doc.value("command", ""), command.substr(0, command.find(' ')));
+      EXPECT_EQ(doc.value("decimal_separator", ""), ".");
+      if (doc.value("error", nlohmann::json()).is_string()) {
+        // The error is the last line on standard error, after any warnings.
+        EXPECT_EQ(testing::splitLines(plain.err).back(), doc["error"].get<std::string>());
+      }
+      if (command == "sweep") {
+        ends.insert(doc.value("end", ""));
+        // The evaluated degrees are the rows of the CSV.
+        const std::string csv = (dir.path() / "degrees.csv").string();
+        runCli(base + "sweep --csv " + csv, "LC_ALL=C");
+        EXPECT_EQ(doc.value("degrees", 0u) + 1, testing::splitLines(testing::readText(csv)).size());
+      }
+      if (fixture.filename() == "modalsynth.txt") {
+        const std::string path = (dir.path() / "out.json").string();
+        Result toFile = runCli(base + "--json " + path + " " + command, "LC_ALL=C");
+        EXPECT_EQ(toFile.out, plain.out);
+        EXPECT_EQ(toFile.status, plain.status);
+        EXPECT_EQ(testing::readText(path), json.out);
+      }
+    }
+  }
+  EXPECT_EQ(ends, (std::set<std::string>{"completed", "not_applicable", "step_stalled", "degree_limit", "no_degree",
+                                         "error"}));
+}
+
+TEST(CliJson, ExampleDocument) {
+  Result r = runCli("--params " + kExamples + "modalsynth.txt sweep --json -", "LC_ALL=C");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto doc = nlohmann::json::parse(r.out);
+  EXPECT_EQ(doc["end"], "not_applicable");
+  EXPECT_EQ(doc["degrees"], 104);
+  EXPECT_EQ(doc["parameters"]["Ku"].get<float>(), 2.78f);
+  EXPECT_EQ(doc["optimum"]["alfa"].get<float>(), doc["minimum"]["alfa"].get<float>());
+  EXPECT_NE(r.out.find("\n  \"limit\": {\n    \"alfa\": 2.4599986,\n"), std::string::npos) << r.out;
+  // The same file read under a comma locale: every decimal falls back.
+  if (testing::commaLocaleAvailable()) {
+    Result comma = runCli("--quiet --params " + kExamples + "modalsynth.txt coefficients 2 --json -",
+                          std::string("LC_ALL=") + testing::kCommaLocale);
+    const auto commaDoc = nlohmann::json::parse(comma.out);
+    EXPECT_EQ(commaDoc["decimal_separator"], ",");
+    EXPECT_EQ(commaDoc["parameters"]["Ku"].get<float>(), 0.1f);
+    EXPECT_EQ(commaDoc["parameters"]["u0"].get<float>(), 5.0f);
+  }
+}
+
+#ifdef MODALSYNTH_WINDOW
+// The window without a display: one line on standard error, exit status 1,
+// no abort. --help and --version need no display at all.
+TEST(WindowStartUp, WithoutADisplay) {
+  const std::string bare = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
+  struct Case {
+    std::string env;
+    std::string args;
+    int status;
+    std::string out;  // start of standard output
+    std::string err;  // start of the one line on standard error
+  };
+  const Case cases[] = {
+      {bare, "", 1, "", "modalsynth: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {bare + "DISPLAY=:1023", "", 1, "", "modalsynth: cannot open a display for the window: DISPLAY=\":1023\""},
+      {bare + "WAYLAND_DISPLAY=nowhere-0", "", 1, "", "modalsynth: cannot open a display for the window: "},
+      {bare + "QT_QPA_PLATFORM=nowhere", "", 1, "", "modalsynth: cannot open a display for the window: "},
+      {bare, "--help", 0, "Usage: modalsynth ", ""},
+      {bare, "--version", 0, "modalsynth ", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env + " " + c.args);
+    TempDir dir;
+    const std::string errFile = (dir.path() / "err").string();
+    const std::string command = c.env + " " + MODALSYNTH_WINDOW + " " + c.args + " 2>" + errFile;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    std::array<char, 4096> buffer;
+    for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) out.append(buffer.data(), n);
+    const int raw = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(raw), c.status);
+    EXPECT_TRUE(out.starts_with(c.out)) << out;
+    const std::string err = testing::readText(errFile);
+    if (c.err.empty()) {
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_TRUE(err.starts_with(c.err)) << err;
+      EXPECT_EQ(testing::splitLines(err).size(), 1u) << err;
+    }
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace modalsynth

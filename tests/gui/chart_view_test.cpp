@@ -70,8 +70,9 @@ class ChartViewTest : public QObject {
     QTest::newRow("png at a given size") << QStringList{"--size", "400x300"} << "chart.PNG" << 0 << QSize(400, 300)
                                          << "";
     QTest::newRow("svg") << QStringList{} << "chart.svg" << 0 << QSize() << "";
-    QTest::newRow("other extension") << QStringList{} << "chart.bmp" << 1 << QSize() << ".png or .svg";
-    QTest::newRow("folder missing") << QStringList{} << "missing/chart.png" << 1 << QSize() << "cannot write";
+    // Usage errors, found before the sweep runs.
+    QTest::newRow("other extension") << QStringList{} << "chart.bmp" << 2 << QSize() << ".png or .svg";
+    QTest::newRow("folder missing") << QStringList{} << "missing/chart.png" << 2 << QSize() << "no such folder";
   }
   void plotExport() {
     QFETCH(QStringList, options);
@@ -91,8 +92,9 @@ class ChartViewTest : public QObject {
     cli.start(MODALSYNTH_CLI, QStringList{"--params", params, "sweep", "--plot", path} + options);
     QVERIFY(cli.waitForFinished(60000));
     QCOMPARE(cli.exitCode(), exitCode);
-    // The report is the same with or without the chart.
-    QCOMPARE(cli.readAllStandardOutput(), plain.readAllStandardOutput());
+    // The report is the same with or without the chart; a usage error
+    // leaves standard output empty.
+    QCOMPARE(cli.readAllStandardOutput(), exitCode == 2 ? QByteArray() : plain.readAllStandardOutput());
     const QString stderrText = QString::fromUtf8(cli.readAllStandardError());
     if (!error.isEmpty()) QVERIFY2(stderrText.contains(error), qPrintable(stderrText));
 

@@ -1,7 +1,8 @@
 // The whole sweep command on an arbitrary parameter file: load, sweep and
 // final report end, in bounded time, with the echo lines first and then the
 // complete final report or exactly one error; the command-line tool prints
-// the same lines and at most that one error.
+// the same lines and at most that one error, and with --json - a document
+// that parses and agrees with that report.
 
 #include <stdlib.h>
 
@@ -12,6 +13,7 @@
 #include "app/cli.h"
 #include "command_outcome.h"
 #include "fuzz_target.h"
+#include "json_check.h"
 #include "report/report_log.h"
 
 namespace modalsynth::fuzz {
@@ -37,8 +39,9 @@ int sweepInput(const std::uint8_t* data, std::size_t size) {
   require(problem.empty(), problem);
 
   // The tool over the same file, with a point as the decimal separator.
+  const std::string path = file.path().string();
   std::ostringstream out, err;
-  const int status = cli::run({"--params", file.path().string(), "sweep"}, out, err);
+  const int status = cli::run({"--params", path, "--quiet", "sweep"}, out, err);
   require(out.str() == joined(outcome.lines), "the tool's report differs from the sweep's");
   if (outcome.error) {
     require(status == 1, "an error without exit status 1");
@@ -46,6 +49,27 @@ int sweepInput(const std::uint8_t* data, std::size_t size) {
   } else {
     require(status == 0 && err.str().empty(), "a message or a failing status after a complete report");
   }
+
+  // Without --quiet: at most one warning line per key before that, nothing
+  // else changed.
+  std::ostringstream loudOut, loudErr;
+  const int loudStatus = cli::run({"--params", path, "sweep"}, loudOut, loudErr);
+  require(loudStatus == status && loudOut.str() == out.str(), "warnings change the report or the exit status");
+  const std::string loud = loudErr.str();
+  require(loud.ends_with(err.str()), "warnings change the error message");
+  std::istringstream warnings(loud.substr(0, loud.size() - err.str().size()));
+  int warningLines = 0;
+  for (std::string line; std::getline(warnings, line); ++warningLines)
+    require(line.starts_with("modalsynth-cli: warning: ["), "not a warning line: " + line);
+  require(warningLines <= 13, "more warnings than keys");
+
+  // The same run with the JSON document on standard output: nothing else
+  // there, the same error, and every field agreeing with the report.
+  std::ostringstream jsonOut, jsonErr;
+  const int jsonStatus = cli::run({"--params", path, "--quiet", "sweep", "--json", "-"}, jsonOut, jsonErr);
+  require(jsonStatus == status && jsonErr.str() == err.str(), "--json changes the exit status or the error");
+  const std::string jsonProblem = hardening::checkJsonDocument(jsonOut.str(), outcome.lines);
+  require(jsonProblem.empty(), "JSON document: " + jsonProblem);
 
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   if (bytes.find(',') != std::string_view::npos) {

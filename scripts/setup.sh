@@ -1,18 +1,29 @@
-# Shared by scripts/run and scripts/test: installs what the build needs from
-# Debian's packages (only what is missing) and builds the project.
+# Shared by scripts/run, scripts/test, scripts/fuzz and scripts/screenshot:
+# installs what they need from Debian's packages (only what is missing) and
+# builds the project.
 # Sourced, not run.
 
 MODALSYNTH_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 MODALSYNTH_BUILD="${MODALSYNTH_BUILD:-$MODALSYNTH_ROOT/build}"
 
+# What building and running the programs needs (scripts/run).
 MODALSYNTH_PACKAGES=(
   g++ cmake make pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl-dev
-  fonts-dejavu-core locales xvfb xauth
+  qt6-translations-l10n fonts-dejavu-core
+  help2man gzip
 )
-# The fuzz targets (scripts/fuzz): clang with libFuzzer and the sanitizers.
-MODALSYNTH_PACKAGES+=(clang libclang-rt-14-dev)
+# What testing needs beyond that (scripts/test): clang with libFuzzer and
+# the sanitizers (scripts/fuzz), a virtual X display (scripts/screenshot),
+# the desktop-entry and AppStream validators, and locales to generate the
+# comma-separator test locale.
+MODALSYNTH_TEST_PACKAGES=(
+  clang libclang-rt-14-dev
+  xvfb xauth
+  desktop-file-utils appstream
+  locales
+)
 
 ensure_packages() {
   local missing=()
@@ -29,7 +40,7 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# The comma-separator locale the tests use.
+# The comma-separator locale the tests use (needs the locales package).
 ensure_test_locale() {
   locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$' && return 0
   if [ "$(id -u)" -eq 0 ]; then

@@ -8,7 +8,7 @@ MODALSYNTH_BUILD="${MODALSYNTH_BUILD:-$MODALSYNTH_ROOT/build}"
 MODALSYNTH_PACKAGES=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl-dev qt6-translations-l10n
   fonts-dejavu-core locales xvfb xauth
 )
 # The fuzz targets (scripts/fuzz): clang with libFuzzer and the sanitizers.

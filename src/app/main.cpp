@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   return modalsynth::runGuarded([&] {
+    modalsynth::installToolkitTranslation();
     // Message boxes carry the application title; the task bar shows the
     // name of the desktop entry, which is the same title.
     QApplication::setApplicationName(QStringLiteral("modalsynth"));

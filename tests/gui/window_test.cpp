@@ -521,6 +521,15 @@ class WindowTest : public QObject {
     QCOMPARE(caret.positionInBlock(), caretLine == 3 && !typed.isEmpty() ? caret.block().length() - 1 : 0);
   }
 
+  // The status line is the line the sweep appended, whatever the user typed.
+  void statusLineIsTheSweepsLineAfterTypedText() {
+    auto form = openWindow();
+    typeInto(form->Memo1, "note");
+    click(form->Button1);
+    QCOMPARE(form->Chart1->statusLine(), u8("При alfa=3.080 нарушено условие применимости формулы"));
+    QVERIFY(form->Memo1->toPlainText().startsWith(u8("note\nРасчет выполнен")));
+  }
+
   // Undo takes back what the user typed, never a report line.
   void undoKeepsTheReportLines() {
     auto form = openWindow();

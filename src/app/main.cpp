@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
   std::optional<QApplication> application;
   return modalsynth::runGuarded([&] {
     createApplication(application, argc, argv);
+    modalsynth::installToolkitTranslation();
     // Message boxes carry the application title; the task bar shows the
     // name of the desktop entry, which is the same title.
     QApplication::setApplicationName(QStringLiteral("modalsynth"));

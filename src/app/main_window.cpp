@@ -3,12 +3,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSpacerItem>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTranslator>
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <utility>
@@ -52,10 +62,41 @@ const std::array<StoredPlace, 5> kLayout{{
     {"Memo1", {0, 374, 748, 129}, Align::Bottom, 4},
 }};
 
+// The smallest client area at which the buttons and the edit box stay whole
+// and the report box stays below them and clear of the chart: the unaligned
+// components' extent with the left margin on the right, and the report box
+// under them.
+QSize minimumClientSize() {
+  int right = 0, bottom = 0, leftMargin = kClientSize.width(), reportHeight = 0;
+  for (const StoredPlace& place : kLayout) {
+    if (place.align == Align::Bottom) reportHeight += place.geometry.height();
+    if (place.align != Align::None) continue;
+    right = std::max(right, place.geometry.right() + 1);
+    bottom = std::max(bottom, place.geometry.bottom() + 1);
+    leftMargin = std::min(leftMargin, place.geometry.left());
+  }
+  return {right + leftMargin, bottom + reportHeight};
+}
+
 }  // namespace
 
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler) {
   return std::exchange(messageBoxHandler(), std::move(handler));
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, MessageKind kind, const QString& message) {
+  const QString title = text(msg::kApplicationTitle);
+  auto box = std::make_unique<QMessageBox>(kind == MessageKind::Critical ? QMessageBox::Critical : QMessageBox::NoIcon,
+                                           title, message, QMessageBox::Ok, parent);
+  box->setWindowModality(Qt::ApplicationModal);
+  // A box sizes itself to its text, and a window manager cuts a caption that
+  // is wider than the box. Room for the caption in a title bar font a little
+  // larger than the box's own, beside the frame's buttons.
+  const int captionWidth = QFontMetrics(box->font()).horizontalAdvance(title) * 5 / 4 + kCaptionButtonsWidth;
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+    grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                  1, grid->columnCount());
+  return box;
 }
 
 void showMessageBox(QWidget* parent, MessageKind kind, const QString& message) {
@@ -63,11 +104,18 @@ void showMessageBox(QWidget* parent, MessageKind kind, const QString& message) {
     handler(parent, kind, message);
     return;
   }
-  const QString title = text(msg::kApplicationTitle);
-  if (kind == MessageKind::Critical)
-    QMessageBox::critical(parent, title, message);
-  else
-    QMessageBox::information(parent, title, message);
+  makeMessageBox(parent, kind, message)->exec();
+}
+
+bool installToolkitTranslation() {
+  // Owned by the application, which keeps it installed for its life.
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
 }
 
 void showErrorBox(QWidget* parent, std::string_view message) {
@@ -84,8 +132,17 @@ int runGuarded(const std::function<void()>& startUp) {
 }
 
 void MemoReport::appendLine(const std::string& line) {
-  memo_->appendPlainText(QString::fromStdString(line));
-  memo_->moveCursor(QTextCursor::End);
+  // The box's text ends with a line break unless the user has typed after
+  // the last one: the line then goes after a line break of its own, so that
+  // the typed text keeps its line.
+  QTextCursor cursor(memo_->document());
+  cursor.movePosition(QTextCursor::End);
+  const QString added = QString::fromStdString(line);
+  cursor.insertText(cursor.block().text().isEmpty() ? added + QLatin1Char('\n') : QLatin1Char('\n') + added);
+  memo_->setTextCursor(cursor);
+  // Undo takes back what the user typed, never a report line: what came
+  // before the line can no longer be undone either.
+  memo_->document()->clearUndoRedoStacks();
   last_ = line;
 }
 
@@ -131,6 +188,7 @@ void TForm1::buildLayout() {
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Memo1->setTabChangesFocus(true);
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -146,6 +204,7 @@ void TForm1::buildLayout() {
   }
   move(kWindowPosition);
   resize(kClientSize);
+  setMinimumSize(minimumClientSize());
 
   // Event wiring.
   connect(this, &TForm1::destroying, this, &TForm1::FormDestroy);
@@ -198,7 +257,7 @@ void TForm1::Button1Click() {
 void TForm1::Button2Click() {
   runCommand([this] {
     if (!RunSingleDegree(ps, *ParamFile, regionalDecimalSeparator(), Edit1->text().toStdString(), report_))
-      showMessageBox(this, MessageKind::Information, text(msg::kDegreeRequired));
+      showMessageBox(this, MessageKind::Simple, text(msg::kDegreeRequired));
   });
 }
 

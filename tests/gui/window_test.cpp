@@ -13,11 +13,15 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTest>
 #include <QValueAxis>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -124,6 +128,16 @@ class WindowTest : public QObject {
     return form;
   }
   void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+  // Types text into the report box at its end, a line break as Return.
+  void typeInto(QPlainTextEdit* memo, const QString& typed) {
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    const QStringList parts = typed.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+      if (i > 0) QTest::keyClick(memo, Qt::Key_Return);
+      QTest::keyClicks(memo, parts[i]);
+    }
+  }
 
  private slots:
   void initTestCase() {
@@ -270,6 +284,9 @@ class WindowTest : public QObject {
     QTest::newRow("formula fails at the first degree")
         << "alfa1=3.1\nalfa2=4\nalfastep=0.02\n" << 0 << u8("При alfa=3.100 нарушено условие применимости формулы")
         << QString();
+    QTest::newRow("loading overflow")
+        << "alfa1=1e39\nalfa2=4\nalfastep=0.02\n" << 0 << u8("Расчет прерван: Floating point overflow.")
+        << "Floating point overflow.";
     QTest::newRow("arithmetic error after two degrees")
         << "alfa1=-1\nalfa2=1\nalfastep=0.5\n" << 2 << u8("Расчет прерван: Floating point division by zero.")
         << "Floating point division by zero.";
@@ -308,7 +325,7 @@ class WindowTest : public QObject {
     QTest::addColumn<QString>("boxText");
     QTest::addColumn<QString>("reportLine");  // after the two echo lines; empty: none
     const QString required = u8("Надо указать степень устойчивости");
-    const int info = static_cast<int>(MessageKind::Information);
+    const int info = static_cast<int>(MessageKind::Simple);
     const int critical = static_cast<int>(MessageKind::Critical);
     QTest::newRow("empty") << "" << info << required << QString();
     QTest::newRow("not a number") << "1.5x" << info << required << QString();
@@ -472,6 +489,145 @@ class WindowTest : public QObject {
     form->FormDestroy(form.get());
     form.reset();  // and once more from the destructor
     QCOMPARE(Form1, nullptr);
+  }
+
+  // The report box: every line on a line of its own, the caret on the empty
+  // line after it; what the user typed keeps its own line.
+  void reportLinesKeepTheirOwnLines_data() {
+    QTest::addColumn<QString>("typed");     // at the end of the box before the command
+    QTest::addColumn<QString>("expected");  // the box after the command
+    QTest::addColumn<int>("caretLine");
+    const QString echo = u8("Расчет выполнен для следующих исходных данных:\n"
+                            "x1=1.000 x2=0.500 x3=0.200 f0=1.000 Ku=2.780 Kf=1.000 part=0.050 u0=5.000 a2=0.760 "
+                            "a1=2.020\n");
+    const QString coefficients = u8("Для степени устойчивости alfa=1.50000 Ke=0.92266 b2=0.54581 b1=1.61014");
+    QTest::newRow("empty box") << QString() << echo + coefficients + "\n" << 3;
+    QTest::newRow("typed text") << "note" << "note\n" + echo + coefficients << 3;
+    QTest::newRow("typed line break") << "note\n" << "note\n" + echo + coefficients + "\n" << 4;
+  }
+  void reportLinesKeepTheirOwnLines() {
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QFETCH(int, caretLine);
+    auto form = openWindow();
+    typeInto(form->Memo1, typed);
+    QCOMPARE(form->Memo1->toPlainText(), typed);
+
+    QTest::keyClicks(form->Edit1, "1.5");
+    click(form->Button2);
+    QCOMPARE(form->Memo1->toPlainText(), expected);
+    const QTextCursor caret = form->Memo1->textCursor();
+    QCOMPARE(caret.blockNumber(), caretLine);
+    QCOMPARE(caret.positionInBlock(), caretLine == 3 && !typed.isEmpty() ? caret.block().length() - 1 : 0);
+  }
+
+  // The status line is the line the sweep appended, whatever the user typed.
+  void statusLineIsTheSweepsLineAfterTypedText() {
+    auto form = openWindow();
+    typeInto(form->Memo1, "note");
+    click(form->Button1);
+    QCOMPARE(form->Chart1->statusLine(), u8("При alfa=3.080 нарушено условие применимости формулы"));
+    QVERIFY(form->Memo1->toPlainText().startsWith(u8("note\nРасчет выполнен")));
+  }
+
+  // Undo takes back what the user typed, never a report line.
+  void undoKeepsTheReportLines() {
+    auto form = openWindow();
+    click(form->Button1);
+    const QString report = form->Memo1->toPlainText();
+    form->Memo1->setFocus();
+    for (int i = 0; i < 5; ++i) QTest::keyClick(form->Memo1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form->Memo1->toPlainText(), report);
+
+    QTest::keyClicks(form->Memo1, "abc");
+    QCOMPARE(form->Memo1->toPlainText(), report + "abc");
+    for (int i = 0; i < 5; ++i) QTest::keyClick(form->Memo1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form->Memo1->toPlainText(), report);
+  }
+
+  // Tab leaves the report box in the stored tab order, as it leaves every
+  // other component; it types no tab character.
+  void tabMovesTheFocusOutOfTheReportBox_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("Tab wraps to the chart") << int(Qt::Key_Tab) << "Chart1";
+    QTest::newRow("Shift+Tab goes back") << int(Qt::Key_Backtab) << "Edit1";
+  }
+  void tabMovesTheFocusOutOfTheReportBox() {
+    QFETCH(int, key);
+    QFETCH(QString, next);
+    auto form = openWindow();
+    QApplication::setActiveWindow(form.get());
+    form->Memo1->setFocus();
+    QTRY_VERIFY(form->Memo1->hasFocus());
+    QTest::keyClick(form->Memo1, static_cast<Qt::Key>(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    QVERIFY(form->Memo1->toPlainText().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), form->findChild<QWidget*>(next, Qt::FindDirectChildrenOnly));
+  }
+
+  // Both boxes are modal with one OK button under the application title,
+  // wide enough for the whole title; only the error box has an icon.
+  void messageBoxes_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("simple") << int(MessageKind::Simple) << int(QMessageBox::NoIcon);
+    QTest::newRow("error") << int(MessageKind::Critical) << int(QMessageBox::Critical);
+  }
+  void messageBoxes() {
+    QFETCH(int, kind);
+    QFETCH(int, icon);
+    auto form = openWindow();
+    auto box = makeMessageBox(form.get(), static_cast<MessageKind>(kind), u8("Надо указать степень устойчивости"));
+    QCOMPARE(int(box->icon()), icon);
+    QCOMPARE(box->windowTitle(), u8("Модальный метод синтеза"));
+    QCOMPARE(box->buttons().size(), 1);
+    QVERIFY(box->button(QMessageBox::Ok));
+    QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    const int caption = QFontMetrics(box->font()).horizontalAdvance(box->windowTitle());
+    QVERIFY2(box->width() >= caption + kCaptionButtonsWidth, qPrintable(QString::number(box->width())));
+    box->hide();
+  }
+
+  // The toolkit's own texts are Russian like the rest of the window (its
+  // translation keeps the OK button's "OK").
+  void toolkitTextsAreRussian() {
+    QVERIFY(installToolkitTranslation());
+    auto form = openWindow();
+    const auto russian = [](const QString& s) {
+      return std::any_of(s.begin(), s.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+    };
+    for (QWidget* box : {static_cast<QWidget*>(form->Memo1), static_cast<QWidget*>(form->Edit1)}) {
+      std::unique_ptr<QMenu> menu(box == form->Memo1 ? form->Memo1->createStandardContextMenu()
+                                                     : form->Edit1->createStandardContextMenu());
+      QVERIFY(!menu->actions().isEmpty());
+      for (QAction* action : menu->actions())
+        if (!action->isSeparator()) QVERIFY2(russian(action->text()), qPrintable(action->text()));
+    }
+  }
+
+  // The window does not shrink below the size at which the buttons and the
+  // edit box stay whole and the report box clear of them and of the chart.
+  void smallestWindowKeepsEveryComponentClear_data() {
+    QTest::addColumn<QSize>("asked");
+    QTest::newRow("400 x 300") << QSize(400, 300);
+    QTest::newRow("narrow") << QSize(100, 700);
+    QTest::newRow("low") << QSize(900, 100);
+  }
+  void smallestWindowKeepsEveryComponentClear() {
+    QFETCH(QSize, asked);
+    auto form = openWindow();
+    form->resize(asked);
+    const QRect client = form->rect();
+    for (QWidget* w : {static_cast<QWidget*>(form->Button1), static_cast<QWidget*>(form->Button2),
+                       static_cast<QWidget*>(form->Edit1)}) {
+      QVERIFY2(client.contains(w->geometry()), qPrintable(w->objectName()));
+      QVERIFY(form->Memo1->geometry().top() > w->geometry().bottom());
+    }
+    QVERIFY(form->Memo1->geometry().top() > form->Chart1->geometry().bottom());
+    QCOMPARE(form->Memo1->height(), 129);
+    QVERIFY(form->width() <= std::max(asked.width(), 748) && form->height() <= std::max(asked.height(), 503));
   }
 
   void startUpErrorShowsBoxAndEndsWithZero() {

@@ -79,7 +79,10 @@ int main(int argc, char** argv) {
     }
   }
   bool platformArgument = false;
-  for (int i = 1; i < argc; ++i) platformArgument = platformArgument || std::string(argv[i]) == "-platform";
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    platformArgument = platformArgument || argument == "-platform" || argument == "--platform";
+  }
   if (!platformArgument && !isSet("QT_QPA_PLATFORM") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
     std::fprintf(stderr, "%s\n", modalsynth::msg::cli::kNoDisplay);
     return 1;

@@ -9,8 +9,11 @@
 #include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
+#include "app/cli.h"
 #include "app/json_report.h"
+#include "json_check.h"
 #include "params/localized_copy.h"
 #include "params/parameter_file.h"
 #include "support.h"
@@ -19,6 +22,15 @@ namespace modalsynth {
 namespace {
 
 using testing::TempDir;
+
+// A point as the decimal separator for the tool run in this process.
+class ScopedLocale {
+ public:
+  ScopedLocale() : all_("LC_ALL", "C") {}
+
+ private:
+  testing::ScopedEnv all_;
+};
 
 // Only a regular file is read; anything else reads as a missing file at
 // once, whoever might write to it later.
@@ -180,6 +192,43 @@ TEST(JsonNumbers, PointsGoOnlyIntoNumbers) {
       {R"(["1e+20", "x\"1e5", 2e-07])", R"(["1e+20", "x\"1e5", 2.0e-07])"},
   };
   for (const Case& c : cases) EXPECT_EQ(cli::withDecimalPoints(c.in), c.out);
+}
+
+// The check the command-line tests and the sweep fuzz target rely on finds
+// a document that disagrees with its report.
+TEST(JsonCheck, FindsDocumentsThatDisagreeWithTheReport) {
+  ScopedLocale pointLocale;
+  std::ostringstream plain, json, err;
+  const std::string params = std::string(MODALSYNTH_SOURCE_DIR) + "/examples/modalsynth.txt";
+  ASSERT_EQ(cli::run({"--params", params, "sweep"}, plain, err), 0);
+  ASSERT_EQ(cli::run({"--params", params, "sweep", "--json", "-"}, json, err), 0);
+  const std::vector<std::string> report = testing::splitLines(plain.str());
+  const std::string document = json.str();
+  ASSERT_EQ(hardening::checkJsonDocument(document, report), "");
+
+  struct Case {
+    const char* name;
+    std::string from, to;
+  };
+  const Case cases[] = {
+      {"minimum moved", "\"e\": 1.6033542\n  },\n  \"limit\"", "\"e\": 1.6043542\n  },\n  \"limit\""},
+      {"limit dropped", "\"limit\": {\n    \"alfa\": 2.4599986,\n    \"u\": 5.055893,\n    \"e\": 2.9626868\n  }",
+       "\"limit\": null"},
+      {"optimum coefficient", "\"Ke\": 0.850799", "\"Ke\": 0.851799"},
+      {"parameter", "\"x2\": 0.5", "\"x2\": 0.25"},
+      {"end", "\"end\": \"not_applicable\"", "\"end\": \"completed\""},
+      {"number without a point", "\"u0\": 5.0", "\"u0\": 5"},
+      {"report line", "Результаты синтеза:", "Результаты:"},
+      {"not JSON", "\"command\":", "\"command\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string tampered = document;
+    const std::size_t at = tampered.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    tampered.replace(at, c.from.size(), c.to);
+    EXPECT_NE(hardening::checkJsonDocument(tampered, report), "");
+  }
 }
 
 }  // namespace

@@ -5,10 +5,18 @@
 //
 // The view keeps every point of the last sweep (ChartData) and shows a
 // display reduction of them: per pixel column of the plot area the first,
-// lowest, highest and last point of each series, recomputed whenever the plot
-// area changes its width. On screen this looks the same as drawing all points,
-// and it keeps painting fast for a million points per series. The axis ranges
-// always come from all points.
+// lowest, highest and last point of each series within the visible alfa
+// range, recomputed whenever the plot area or the visible range changes. On
+// screen this looks the same as drawing all points, and it keeps painting
+// fast for a million points per series. The automatic axis ranges come from
+// all points.
+//
+// The mouse: a left drag toward the bottom right zooms to the rectangle, one
+// toward the top left restores the automatic ranges, a right drag pans, a
+// right click without a drag asks for the context menu (on release, so that
+// a drag opens none). Over the plot area a read-out shows the values of the
+// evaluated degree nearest to the pointer. The Menu key and Shift+F10 ask for
+// the context menu too, at the middle of the plot area.
 //
 // The sweep draws through ChartCommand, which collects a command's points and
 // hands every series its list once, when the command is done.
@@ -17,6 +25,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <array>
@@ -28,7 +37,11 @@
 #include "synthesis/synthesis.h"
 
 class QChart;
+class QGraphicsLineItem;
+class QGraphicsRectItem;
+class QGraphicsSimpleTextItem;
 class QLineSeries;
+class QRubberBand;
 class QValueAxis;
 
 namespace modalsynth {
@@ -65,10 +78,22 @@ class ChartView : public QChartView {
   // whose flag is set. The replaced series' data is moved from.
   void takeContent(ChartData& incoming, const std::array<bool, kSeriesCount>& replaced);
   void setContent(ChartData incoming);
-  // Frees the held points of a series that a running command has cleared.
-  void releasePoints(int position);
+  // Hands a running command that clears a series the series' points, to
+  // refill: the view holds none of them until takeContent().
+  SeriesData takePoints(int position);
 
-  // The chart drawn at its current size, as on screen.
+  // Zoom and pan. The rectangle is in the view's coordinates; it is clipped
+  // to the plot area. resetZoom() restores the automatic ranges.
+  bool isZoomed() const { return zoomed_; }
+  void zoomTo(const QRectF& rectangle);
+  void resetZoom();
+  // The plot area in the view's coordinates.
+  QRectF plotRect() const;
+
+  // The read-out's text while it is shown, else empty.
+  QString readoutText() const;
+
+  // The chart drawn at its current size, as on screen, without the read-out.
   QImage image();
   // Lays out a view that is not shown, so that image() draws it complete.
   void prepareOffscreen();
@@ -77,11 +102,34 @@ class ChartView : public QChartView {
   // extension. Returns an error text, empty on success. Needs a QApplication.
   static std::string renderToFile(const ChartData& chartData, const std::string& path, int width, int height);
 
+ protected:
+  bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
-  void updateAxes();
-  void updateDisplay();
+  struct AxisRange {
+    double min = 0;
+    double max = 1;
+    int ticks = 2;
+  };
+  enum class Drag { None, Zoom, Pan };
+
+  void applyAutomaticRanges();
+  void setVisibleRanges(double xMin, double xMax, double leftMin, double leftMax, double rightMin, double rightMax);
+  void updateDisplay(bool force = false);
   void updateTitle();
   void onPlotAreaChanged();
+
+  void contextMenuRequest(QContextMenuEvent* event, const QWidget* from);
+  void askForMenu(const QPoint& position);
+  void endDrag();
+  void panBy(const QPoint& offset);
+  void showReadout(const QPointF& position);
+  void hideReadout();
 
   QChart* chart_;
   std::array<QLineSeries*, kSeriesCount> series_{};
@@ -90,7 +138,29 @@ class ChartView : public QChartView {
   QValueAxis* axisRight_;
   ChartData content_;
   QString status_;
-  int displayColumns_ = 0;  // the plot width the series' reduction was made for
+  // The plot width and the alfa range the series' reduction was made for.
+  int displayColumns_ = 0;
+  double displayMin_ = 0;
+  double displayMax_ = 0;
+
+  // The automatic ranges of the content, and whether the view shows others.
+  std::array<AxisRange, 3> automatic_{};
+  bool zoomed_ = false;
+
+  // The mouse drag under way, from where, and the ranges it started from.
+  Drag drag_ = Drag::None;
+  Qt::MouseButton dragButton_ = Qt::NoButton;
+  QPoint pressPosition_;
+  bool dragMoved_ = false;
+  bool menuDeferred_ = false;    // the platform asked for the menu on the press
+  bool swallowMouseMenu_ = false;  // a right drag ended: no menu for it
+  std::array<double, 6> pressRanges_{};
+  QRubberBand* rubberBand_ = nullptr;
+
+  // The read-out: a line through the nearest degree and a label by the pointer.
+  QGraphicsLineItem* readoutLine_ = nullptr;
+  QGraphicsRectItem* readoutBox_ = nullptr;
+  QGraphicsSimpleTextItem* readoutLabel_ = nullptr;
 };
 
 // The chart side of one command: a ChartSink that collects what the command

@@ -367,7 +367,7 @@ void ChartView::setVisibleRanges(double xMin, double xMax, double leftMin, doubl
 }
 
 QRectF ChartView::plotRect() const {
-  return mapFromScene(chart_->mapToScene(chart_->plotArea())).boundingRect();
+  return viewportTransform().mapRect(chart_->mapRectToScene(chart_->plotArea()));
 }
 
 void ChartView::zoomTo(const QRectF& rectangle) {
@@ -385,9 +385,10 @@ void ChartView::zoomTo(const QRectF& rectangle) {
 }
 
 // Moves the view with the pointer: offset is the pointer's way since the
-// press, and every axis keeps the span it had then.
+// press, and every axis keeps the span it had then. Pixels count at the scale
+// of the press, though new tick labels may change the plot's width meanwhile.
 void ChartView::panBy(const QPoint& offset) {
-  const QRectF plot = plotRect();
+  const QSizeF plot = pressPlotSize_;
   if (plot.width() <= 0 || plot.height() <= 0) return;
   const auto& [x0, x1, l0, l1, r0, r1] = pressRanges_;
   const double dx = offset.x() / plot.width();
@@ -481,6 +482,7 @@ void ChartView::mousePressEvent(QMouseEvent* event) {
     drag_ = Drag::Pan;
     pressRanges_ = {axisX_->min(),    axisX_->max(),    axisLeft_->min(),
                     axisLeft_->max(), axisRight_->min(), axisRight_->max()};
+    pressPlotSize_ = plotRect().size();
     if (!inPlot) pressRanges_.fill(std::numeric_limits<double>::quiet_NaN());
   }
   if (drag_ != Drag::None) hideReadout();
@@ -602,11 +604,11 @@ void ChartView::showReadout(const QPointF& position) {
   readoutLabel_->setText(QString::fromStdString(text));
 
   // The line through the degree, when it lies in the visible range.
-  const QPointF origin = mapToScene(QPoint(0, 0));  // the scene scrolls with nothing: a mere offset
+  const QTransform toScene = viewportTransform().inverted();
   const double lineX = plot.left() + plot.width() * (degree.x - xMin) / (xMax - xMin);
   if (lineX >= plot.left() && lineX <= plot.right()) {
     const double x = std::floor(lineX) + 0.5;
-    readoutLine_->setLine(QLineF(QPointF(x, plot.top()) + origin, QPointF(x, plot.bottom()) + origin));
+    readoutLine_->setLine(toScene.map(QLineF(x, plot.top(), x, plot.bottom())));
     readoutLine_->show();
   } else {
     readoutLine_->hide();
@@ -621,7 +623,7 @@ void ChartView::showReadout(const QPointF& position) {
   corner.setX(std::max(corner.x(), plot.left()));
   corner.setY(std::max(corner.y(), plot.top()));
   readoutBox_->setRect(0, 0, box.width(), box.height());
-  readoutBox_->setPos(corner + origin);
+  readoutBox_->setPos(toScene.map(corner));
   readoutLabel_->setPos(4, 3);
   readoutBox_->show();
 }

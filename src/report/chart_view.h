@@ -27,6 +27,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <array>
 #include <optional>
@@ -155,6 +156,7 @@ class ChartView : public QChartView {
   bool menuDeferred_ = false;    // the platform asked for the menu on the press
   bool swallowMouseMenu_ = false;  // a right drag ended: no menu for it
   std::array<double, 6> pressRanges_{};
+  QSizeF pressPlotSize_;
   QRubberBand* rubberBand_ = nullptr;
 
   // The read-out: a line through the nearest degree and a label by the pointer.

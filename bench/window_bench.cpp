@@ -96,6 +96,24 @@ void reportCounters(benchmark::State& state, const TForm1& form) {
   state.counters["peak_MB"] = peakResidentMb();
 }
 
+// The first press of Button1 in a new window: the chart has no points whose
+// room the sweep could reuse.
+void BM_FirstSweepCommandAndRepaint(benchmark::State& state) {
+  writeParameters(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto form = openWindow();
+    state.ResumeTiming();
+    form->Button1Click();
+    form->repaint();
+    state.PauseTiming();
+    form.reset();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["peak_MB"] = peakResidentMb();
+}
+
 // The command-line tool's sweep of the same parameter file as a whole
 // process: start, load, sweep, report to /dev/null, exit.
 void BM_CommandLineSweep(benchmark::State& state) {
@@ -248,8 +266,9 @@ void BM_StartUpToFirstPaint(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CommandLineSweep)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommandLineSweep)->Arg(1000)->Arg(100000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SweepCommandAndRepaint)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSweepCommandAndRepaint)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintAfterSweep)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomAfterSweep)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HoverReadout)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -358,7 +358,11 @@ void ChartView::resetZoom() {
 
 void ChartView::setVisibleRanges(double xMin, double xMax, double leftMin, double leftMax, double rightMin,
                                  double rightMax) {
-  if (!(xMax > xMin) || !(leftMax > leftMin) || !(rightMax > rightMin)) return;
+  // Ranges narrower than the numbers can resolve stay as they are.
+  const auto resolvable = [](double lo, double hi) {
+    return std::isfinite(lo) && std::isfinite(hi) && hi - lo > 1e-9 * std::max({std::abs(lo), std::abs(hi), 1e-300});
+  };
+  if (!resolvable(xMin, xMax) || !resolvable(leftMin, leftMax) || !resolvable(rightMin, rightMax)) return;
   zoomed_ = true;
   setFreeRange(axisX_, xMin, xMax);
   setFreeRange(axisLeft_, leftMin, leftMax);
@@ -449,8 +453,10 @@ void ChartView::contextMenuRequest(QContextMenuEvent* event, const QWidget* from
     askForMenu(plotRect().center().toPoint());
     return;
   }
-  if (drag_ != Drag::None && dragButton_ == Qt::RightButton) {
-    menuDeferred_ = true;
+  if (drag_ != Drag::None) {
+    // Asked on a right press: answered on its release. During a left drag the
+    // right button asks for nothing.
+    if (dragButton_ == Qt::RightButton) menuDeferred_ = true;
     return;
   }
   if (std::exchange(swallowMouseMenu_, false)) return;
@@ -474,6 +480,7 @@ void ChartView::mousePressEvent(QMouseEvent* event) {
   dragMoved_ = false;
   dragButton_ = event->button();
   pressPosition_ = at;
+  pressZoomed_ = zoomed_;
   const bool inPlot = plotRect().contains(at);
   if (dragButton_ == Qt::LeftButton) {
     drag_ = inPlot ? Drag::Zoom : Drag::None;
@@ -562,7 +569,10 @@ void ChartView::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && drag_ != Drag::None) {
     // Escape abandons a drag; a pan goes back to where it started.
     event->accept();
-    if (drag_ == Drag::Pan && dragMoved_ && !std::isnan(pressRanges_[0])) panBy({0, 0});
+    if (drag_ == Drag::Pan && dragMoved_ && !std::isnan(pressRanges_[0])) {
+      panBy({0, 0});
+      if (!pressZoomed_) resetZoom();
+    }
     menuDeferred_ = false;
     swallowMouseMenu_ = dragButton_ == Qt::RightButton;
     endDrag();
@@ -716,7 +726,15 @@ void ChartCommand::clearSeries(int series) {
   touched_[i] = true;
 }
 
-void ChartCommand::addPoint(int series, double x, double y, Colour colour) { at(series).add(x, y, colour); }
+void ChartCommand::addPoint(int series, double x, double y, Colour colour) {
+  // Three calls a degree, a million degrees: the usual case first.
+  const auto i = static_cast<std::size_t>(series);
+  if (i < kSeriesCount && touched_[i]) [[likely]] {
+    data_.series[i].add(x, y, colour);
+    return;
+  }
+  at(series).add(x, y, colour);
+}
 
 void ChartCommand::setStatusLine(const std::string& text) {
   data_.status = text;

@@ -157,6 +157,7 @@ class ChartView : public QChartView {
   bool swallowMouseMenu_ = false;  // a right drag ended: no menu for it
   std::array<double, 6> pressRanges_{};
   QSizeF pressPlotSize_;
+  bool pressZoomed_ = false;
   QRubberBand* rubberBand_ = nullptr;
 
   // The read-out: a line through the nearest degree and a label by the pointer.

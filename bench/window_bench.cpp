@@ -3,8 +3,9 @@
 // handover and repaint after it, a zoom step and a read-out update on the full
 // chart, a resize of it, and start-up to the first paint. Peak memory is the
 // process's resident high-water mark (run one size per process for its own
-// peak: --benchmark_filter='/1000000$'); cli_ratio compares a press of
-// Button1 with the command-line sweep measured before it in the same run.
+// peak: --benchmark_filter='/1000000(/real_time)?$'); cli_ratio compares a
+// press of Button1 with the command-line sweep of the same size measured
+// before it in the same run.
 //
 //   build/bin/window_bench [--benchmark_filter=...]
 

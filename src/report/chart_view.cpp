@@ -96,9 +96,10 @@ void addXExtent(std::span<const ChartPoint> points, Range& x) {
   x.add(last->x);
 }
 
-// The points of an ascending series that a line over [xMin, xMax] needs: those
-// inside and one neighbour on either side, whose segments cross the edges.
-std::span<const ChartPoint> visiblePart(std::span<const ChartPoint> points, double xMin, double xMax) {
+// The points of an ascending series that a line over [xMin, xMax] needs, as
+// [first, last): those inside and one neighbour on either side, whose
+// segments cross the edges.
+std::pair<std::size_t, std::size_t> visiblePart(std::span<const ChartPoint> points, double xMin, double xMax) {
   const auto byX = [](const ChartPoint& p, double x) { return p.x < x; };
   auto first = std::lower_bound(points.begin(), points.end(), xMin, byX);
   auto last = std::upper_bound(points.begin(), points.end(), xMax,
@@ -106,7 +107,7 @@ std::span<const ChartPoint> visiblePart(std::span<const ChartPoint> points, doub
   if (first != points.begin()) --first;
   if (last != points.end()) ++last;
   if (last < first) last = first;
-  return {first, last};
+  return {static_cast<std::size_t>(first - points.begin()), static_cast<std::size_t>(last - points.begin())};
 }
 
 // The index of the point whose x is nearest to x (the lower one on a tie),
@@ -155,22 +156,113 @@ constexpr int kClickSlop = 3;
 
 }  // namespace
 
+BlockIndex BlockIndex::of(std::span<const ChartPoint> points) {
+  BlockIndex index;
+  index.blocks_.reserve(points.size() / kBlockPoints + 1);
+  for (const ChartPoint& p : points) index.add(p.x, p.y);
+  return index;
+}
+
+namespace {
+
+// Appends a column's first, lowest, highest and last point in their order,
+// each once.
+void appendColumn(QList<QPointF>& out, const ChartPoint* p, std::size_t first, std::size_t low, std::size_t high,
+                  std::size_t last) {
+  std::array<std::size_t, 4> keep{first, low, high, last};
+  std::sort(keep.begin(), keep.end());
+  std::size_t previous = static_cast<std::size_t>(-1);
+  for (std::size_t k : keep) {
+    if (k == previous) continue;
+    out.append(QPointF(p[k].x, p[k].y));
+    previous = k;
+  }
+}
+
+// The first index in [from, end) whose x is not below limit (end if none),
+// all x before from being below it. guess is where it probably is: a few
+// steps from there settle it, else a binary search.
+std::size_t firstNotBelow(const ChartPoint* p, std::size_t from, std::size_t end, double limit, std::size_t guess) {
+  const auto below = [&](std::size_t k) { return p[k].x < limit; };
+  std::size_t k = std::clamp(guess, from, end);
+  for (int step = 0; step < 16; ++step) {
+    if (k < end && below(k)) {
+      ++k;
+    } else if (k > from && !below(k - 1)) {
+      --k;
+    } else {
+      return k;
+    }
+  }
+  const auto notBelow = [&](const ChartPoint* from_, const ChartPoint* to) {
+    return static_cast<std::size_t>(
+        std::partition_point(from_, to, [&](const ChartPoint& q) { return q.x < limit; }) - p);
+  };
+  return k < end && below(k) ? notBelow(p + k + 1, p + end) : notBelow(p + from, p + k);
+}
+
+}  // namespace
+
 QList<QPointF> reduceForDisplay(std::span<const ChartPoint> points, double xMin, double xMax, int columns) {
+  return reduceForDisplay(points, 0, points.size(), xMin, xMax, columns, nullptr);
+}
+
+QList<QPointF> reduceForDisplay(std::span<const ChartPoint> points, std::size_t firstPoint, std::size_t lastPoint,
+                                double xMin, double xMax, int columns, const BlockIndex* index) {
   QList<QPointF> out;
   const auto finite = [](const ChartPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
-  if (columns < 1 || !(xMax > xMin) || points.size() <= 4 * static_cast<std::size_t>(columns)) {
-    out.reserve(static_cast<qsizetype>(points.size()));
-    for (const ChartPoint& p : points)
-      if (finite(p)) out.append(QPointF(p.x, p.y));
+  lastPoint = std::min(lastPoint, points.size());
+  firstPoint = std::min(firstPoint, lastPoint);
+  const std::size_t count = lastPoint - firstPoint;
+  const ChartPoint* p = points.data();
+  if (columns < 1 || !(xMax > xMin) || count <= 4 * static_cast<std::size_t>(columns)) {
+    out.reserve(static_cast<qsizetype>(count));
+    for (std::size_t i = firstPoint; i < lastPoint; ++i)
+      if (finite(p[i])) out.append(QPointF(p[i].x, p[i].y));
     return out;
   }
   out.reserve(4 * columns + 8);
   const double scale = columns / (xMax - xMin);
   const double columnWidth = (xMax - xMin) / columns;
-  const ChartPoint* p = points.data();
-  const std::size_t n = points.size();
-  std::size_t i = 0;
-  while (i < n) {
+
+  if (index && index->serves(points)) {
+    // Every point is finite. A column's points are found by their x; its
+    // extremes come from the blocks it covers whole and from the points of
+    // the blocks it covers in part.
+    constexpr std::size_t B = BlockIndex::kBlockPoints;
+    const std::vector<BlockIndex::Block>& blocks = index->blocks();
+    std::size_t perColumn = 1;
+    for (std::size_t i = firstPoint; i < lastPoint;) {
+      const double end = xMin + (std::floor((p[i].x - xMin) * scale) + 1) * columnWidth;
+      const std::size_t next = firstNotBelow(p, i + 1, lastPoint, end, i + perColumn);
+      perColumn = next - i;
+      std::size_t low = i, high = i;
+      double lowY = p[i].y, highY = p[i].y;
+      const auto scan = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+          if (p[k].y < lowY) lowY = p[k].y, low = k;
+          if (p[k].y > highY) highY = p[k].y, high = k;
+        }
+      };
+      const std::size_t wholeFrom = (i + 1 + B - 1) / B, wholeTo = next / B;  // blocks inside (i, next)
+      if (wholeFrom >= wholeTo) {
+        scan(i + 1, next);
+      } else {
+        scan(i + 1, wholeFrom * B);
+        for (std::size_t b = wholeFrom; b < wholeTo; ++b) {
+          if (blocks[b].low < lowY) lowY = blocks[b].low, low = blocks[b].lowAt;
+          if (blocks[b].high > highY) highY = blocks[b].high, high = blocks[b].highAt;
+        }
+        scan(wholeTo * B, next);
+      }
+      appendColumn(out, p, i, low, high, next - 1);
+      i = next;
+    }
+    return out;
+  }
+
+  std::size_t i = firstPoint;
+  while (i < lastPoint) {
     if (!finite(p[i])) {
       ++i;
       continue;
@@ -179,21 +271,14 @@ QList<QPointF> reduceForDisplay(std::span<const ChartPoint> points, double xMin,
     const double end = xMin + (std::floor((p[i].x - xMin) * scale) + 1) * columnWidth;
     std::size_t first = i, last = i, low = i, high = i;
     double lowY = p[i].y, highY = p[i].y;
-    for (++i; i < n && p[i].x < end; ++i) {
+    for (++i; i < lastPoint && p[i].x < end; ++i) {
       const double y = p[i].y;
       if (!std::isfinite(y)) continue;
       last = i;
       if (y < lowY) lowY = y, low = i;
       if (y > highY) highY = y, high = i;
     }
-    std::array<std::size_t, 4> keep{first, low, high, last};
-    std::sort(keep.begin(), keep.end());
-    std::size_t previous = n;
-    for (std::size_t k : keep) {
-      if (k == previous) continue;
-      out.append(QPointF(p[k].x, p[k].y));
-      previous = k;
-    }
+    appendColumn(out, p, first, low, high, last);
   }
   return out;
 }
@@ -292,11 +377,16 @@ void ChartView::updateTitle() {
   chart_->setTitle(QStringLiteral("<div align=\"center\">%1<br>%2</div>").arg(heading().toHtmlEscaped(), status));
 }
 
-void ChartView::takeContent(ChartData& incoming, const std::array<bool, kSeriesCount>& replaced) {
+void ChartView::takeContent(ChartData& incoming, const std::array<bool, kSeriesCount>& replaced,
+                            std::array<BlockIndex, kSeriesCount>* indexes) {
   for (std::size_t i = 0; i < kSeriesCount; ++i) {
     if (!replaced[i]) continue;
     content_.series[i] = std::move(incoming.series[i]);
     incoming.series[i].clear();
+    if (indexes && (*indexes)[i].serves(content_.series[i].points))
+      indexes_[i] = std::move((*indexes)[i]);
+    else
+      indexes_[i] = BlockIndex::of(content_.series[i].points);
     // The colour the series' points carry; the sweep gives each series one.
     if (!content_.series[i].colours.empty()) {
       QPen pen = series_[i]->pen();
@@ -315,6 +405,7 @@ void ChartView::takeContent(ChartData& incoming, const std::array<bool, kSeriesC
 
 SeriesData ChartView::takePoints(int position) {
   // The series' list is not redrawn before takeContent(), which sets it anew.
+  indexes_.at(static_cast<std::size_t>(position)).clear();
   return std::exchange(content_.series.at(static_cast<std::size_t>(position)), SeriesData{});
 }
 
@@ -411,7 +502,8 @@ void ChartView::updateDisplay(bool force) {
   for (std::size_t i = 0; i < kSeriesCount; ++i) {
     const std::vector<ChartPoint>& points = content_.series[i].points;
     if (points.empty() && series_[i]->count() == 0) continue;
-    series_[i]->replace(reduceForDisplay(visiblePart(points, xMin, xMax), xMin, xMax, columns));
+    const auto [first, last] = visiblePart(points, xMin, xMax);
+    series_[i]->replace(reduceForDisplay(points, first, last, xMin, xMax, columns, &indexes_[i]));
   }
 }
 
@@ -724,6 +816,8 @@ void ChartCommand::clearSeries(int series) {
   if (held.points.capacity() > data_.series[i].points.capacity()) data_.series[i] = std::move(held);
   data_.series[i].clear();
   touched_[i] = true;
+  indexes_[i].clear();
+  indexed_[i] = true;
 }
 
 void ChartCommand::addPoint(int series, double x, double y, Colour colour) {
@@ -731,6 +825,7 @@ void ChartCommand::addPoint(int series, double x, double y, Colour colour) {
   const auto i = static_cast<std::size_t>(series);
   if (i < kSeriesCount && touched_[i]) [[likely]] {
     data_.series[i].add(x, y, colour);
+    if (indexed_[i]) indexes_[i].add(x, y);
     return;
   }
   at(series).add(x, y, colour);
@@ -744,8 +839,9 @@ void ChartCommand::setStatusLine(const std::string& text) {
 void ChartCommand::finish() {
   if (!statusSet_ && std::none_of(touched_.begin(), touched_.end(), [](bool t) { return t; })) return;
   if (!statusSet_) data_.status = view_.content().status;
-  view_.takeContent(data_, touched_);
+  view_.takeContent(data_, touched_, &indexes_);
   touched_.fill(false);
+  indexed_.fill(false);
   statusSet_ = false;
 }
 

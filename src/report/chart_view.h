@@ -30,9 +30,12 @@
 #include <QSizeF>
 #include <QString>
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "report/chart_data.h"
 #include "synthesis/synthesis.h"
@@ -51,11 +54,53 @@ namespace modalsynth {
 inline constexpr int kChartWidth = 748;
 inline constexpr int kChartHeight = 337;
 
-// The points to draw for a series of points in ascending x, so that a line
-// through them, drawn columnWidth units per pixel column, covers the same
-// pixels as the line through all of them: per column the first, lowest,
-// highest and last point, in their order.
+// The lowest and highest y of every run of kBlockPoints points of a series,
+// kept as the points come in, while they are at hand: the display reduction
+// then reads a few points per pixel column instead of all of them. It serves
+// only series whose points are all finite.
+class BlockIndex {
+ public:
+  static constexpr std::size_t kBlockPoints = 64;
+  struct Block {
+    double low, high;
+    std::size_t lowAt, highAt;  // the first point with that y
+  };
+
+  static BlockIndex of(std::span<const ChartPoint> points);
+  void clear() {
+    blocks_.clear();
+    count_ = 0;
+    finite_ = true;
+  }
+  void add(double x, double y) {
+    const std::size_t at = count_++;
+    if (!std::isfinite(x) || !std::isfinite(y)) finite_ = false;
+    if (at % kBlockPoints == 0) {
+      blocks_.push_back({y, y, at, at});
+      return;
+    }
+    Block& b = blocks_.back();
+    if (y < b.low) b.low = y, b.lowAt = at;
+    if (y > b.high) b.high = y, b.highAt = at;
+  }
+  // Whether the index describes these points (as many, all finite).
+  bool serves(std::span<const ChartPoint> points) const { return finite_ && count_ == points.size(); }
+  const std::vector<Block>& blocks() const { return blocks_; }
+
+ private:
+  std::vector<Block> blocks_;
+  std::size_t count_ = 0;
+  bool finite_ = true;
+};
+
+// The points to draw for the points [first, last) of a series in ascending x,
+// so that a line through them, drawn (xMax - xMin) / columns units per pixel
+// column, covers the same pixels as the line through all of them: per column
+// the first, lowest, highest and last point, in their order. An index that
+// serves the series gives the same points, sooner.
 QList<QPointF> reduceForDisplay(std::span<const ChartPoint> points, double xMin, double xMax, int columns);
+QList<QPointF> reduceForDisplay(std::span<const ChartPoint> points, std::size_t first, std::size_t last, double xMin,
+                                double xMax, int columns, const BlockIndex* index);
 
 class ChartView : public QChartView {
   Q_OBJECT
@@ -77,7 +122,10 @@ class ChartView : public QChartView {
   const ChartData& content() const { return content_; }
   // Replaces the content: the status line, and the points of the series
   // whose flag is set. The replaced series' data is moved from.
-  void takeContent(ChartData& incoming, const std::array<bool, kSeriesCount>& replaced);
+  // Indexes that serve the incoming points are taken too; the others are
+  // made anew.
+  void takeContent(ChartData& incoming, const std::array<bool, kSeriesCount>& replaced,
+                   std::array<BlockIndex, kSeriesCount>* indexes = nullptr);
   void setContent(ChartData incoming);
   // Hands a running command that clears a series the series' points, to
   // refill: the view holds none of them until takeContent().
@@ -138,6 +186,7 @@ class ChartView : public QChartView {
   QValueAxis* axisLeft_;
   QValueAxis* axisRight_;
   ChartData content_;
+  std::array<BlockIndex, kSeriesCount> indexes_;
   QString status_;
   // The plot width and the alfa range the series' reduction was made for.
   int displayColumns_ = 0;
@@ -188,7 +237,9 @@ class ChartCommand : public ChartSink {
 
   ChartView& view_;
   ChartData data_;
+  std::array<BlockIndex, kSeriesCount> indexes_;  // of the series cleared by the command
   std::array<bool, kSeriesCount> touched_{};
+  std::array<bool, kSeriesCount> indexed_{};
   bool statusSet_ = false;
 };
 

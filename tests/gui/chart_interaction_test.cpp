@@ -260,7 +260,12 @@ class ChartInteractionTest : public QObject {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     auto form = openWindowAfterSweep();
-    form->Chart1->setFocus();
+    form->Edit1->setFocus();
+    Mouse mouse(*form);
+    mouse.press(Qt::LeftButton, mouse.inPlot(0.5, 0.5));  // a click gives the chart the focus
+    mouse.release(Qt::LeftButton, mouse.inPlot(0.5, 0.5));
+    QVERIFY(form->Chart1->hasFocus());
+    QVERIFY(!form->Chart1->isZoomed());
     QTest::keyClick(form->Chart1, Qt::Key(key), modifiers);
     QVERIFY(form->PopupMenu1->isVisible());
     const QPoint place = form->Chart1->mapFromGlobal(form->PopupMenu1->pos());

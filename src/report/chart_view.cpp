@@ -815,6 +815,10 @@ void ChartCommand::clearSeries(int series) {
   SeriesData held = view_.takePoints(series);
   if (held.points.capacity() > data_.series[i].points.capacity()) data_.series[i] = std::move(held);
   data_.series[i].clear();
+  // A sweep adds at most kMaxSweepDegrees points to a series: room for them
+  // from the start spares the copies of a growing list. Room never written to
+  // takes no memory.
+  data_.series[i].points.reserve(kMaxSweepDegrees);
   touched_[i] = true;
   indexes_[i].clear();
   indexed_[i] = true;

@@ -1,21 +1,30 @@
 // The desktop window under load (offscreen): a sweep of 10^3, 10^5 and 10^6
-// degrees, the chart's handover and repaint after it, a resize of the full
-// chart, and start-up to the first paint. Peak memory is the process's
-// resident high-water mark (run one size per process for its own peak:
-// --benchmark_filter='/1000000$').
+// degrees beside the command-line tool's sweep of the same file, the chart's
+// handover and repaint after it, a zoom step and a read-out update on the full
+// chart, a resize of it, and start-up to the first paint. Peak memory is the
+// process's resident high-water mark (run one size per process for its own
+// peak: --benchmark_filter='/1000000(/real_time)?$'); cli_ratio compares a
+// press of Button1 with the command-line sweep of the same size measured
+// before it in the same run.
 //
 //   build/bin/window_bench [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -30,6 +39,8 @@ using namespace modalsynth;
 namespace {
 
 double startUpOfQApplicationMs = 0;
+// The command-line sweep's time per size, for the window's ratio to it.
+std::map<long, double> commandLineMs;
 
 double peakResidentMb() {
   rusage usage{};
@@ -53,10 +64,86 @@ std::unique_ptr<TForm1> openWindow() {
   return form;
 }
 
+// Records whether a widget has painted.
+class PaintProbe : public QObject {
+ public:
+  bool painted = false;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted = true;
+    return false;
+  }
+};
+
+// Lets the window handle what an event has set off, up to the chart's repaint.
+void processUntilPainted(TForm1& form) {
+  PaintProbe probe;
+  QWidget* surface = form.Chart1->viewport();
+  surface->installEventFilter(&probe);
+  for (int round = 0; round < 100 && !probe.painted; ++round) QCoreApplication::processEvents();
+  surface->removeEventFilter(&probe);
+  if (!probe.painted) std::fprintf(stderr, "the chart did not repaint\n");
+}
+
+// A mouse event on the chart's drawing surface, as the window system sends it.
+void sendMouse(TForm1& form, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+  QWidget* surface = form.Chart1->viewport();
+  QMouseEvent event(type, at, surface->mapToGlobal(at), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(surface, &event);
+}
+
 void reportCounters(benchmark::State& state, const TForm1& form) {
   state.counters["points"] = static_cast<double>(form.Chart1->content().series[kSeriesError].points.size());
   state.counters["shown"] = form.Series1->count();
   state.counters["peak_MB"] = peakResidentMb();
+}
+
+// The first press of Button1 in a new window: the chart has no points whose
+// room the sweep could reuse.
+void BM_FirstSweepCommandAndRepaint(benchmark::State& state) {
+  writeParameters(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto form = openWindow();
+    state.ResumeTiming();
+    form->Button1Click();
+    form->repaint();
+    state.PauseTiming();
+    form.reset();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["peak_MB"] = peakResidentMb();
+}
+
+// The command-line tool's sweep of the same parameter file as a whole
+// process: start, load, sweep, report to /dev/null, exit.
+void BM_CommandLineSweep(benchmark::State& state) {
+  writeParameters(state.range(0));
+  const std::string params = parameterFilePathFor(executablePath()).string();
+  std::string program = MODALSYNTH_CLI, paramsOption = "--params", sweep = "sweep";
+  char* const arguments[] = {program.data(), paramsOption.data(), const_cast<char*>(params.c_str()), sweep.data(),
+                             nullptr};
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  QElapsedTimer clock;
+  clock.start();
+  for (auto _ : state) {
+    pid_t child = 0;
+    if (posix_spawn(&child, program.c_str(), &quiet, nullptr, arguments, environ) != 0) {
+      state.SkipWithError("cannot start modalsynth-cli");
+      break;
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("modalsynth-cli failed");
+      break;
+    }
+  }
+  posix_spawn_file_actions_destroy(&quiet);
+  if (state.iterations() > 0)
+    commandLineMs[state.range(0)] = static_cast<double>(clock.nsecsElapsed()) / 1e6 / static_cast<double>(state.iterations());
 }
 
 // A press of Button1 as the user sees it: the sweep, the chart's handover
@@ -64,10 +151,61 @@ void reportCounters(benchmark::State& state, const TForm1& form) {
 void BM_SweepCommandAndRepaint(benchmark::State& state) {
   writeParameters(state.range(0));
   auto form = openWindow();
+  QElapsedTimer clock;
+  clock.start();
   for (auto _ : state) {
     form->Button1Click();
     form->repaint();
   }
+  const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6 / static_cast<double>(state.iterations());
+  if (const auto cli = commandLineMs.find(state.range(0)); cli != commandLineMs.end())
+    state.counters["cli_ratio"] = ms / cli->second;
+  reportCounters(state, *form);
+}
+
+// One zoom step on the full chart: a left drag over the middle half of the
+// plot area, the reduction of the visible points and the repaint. The zoom is
+// undone between steps, untimed.
+void BM_ZoomAfterSweep(benchmark::State& state) {
+  writeParameters(state.range(0));
+  auto form = openWindow();
+  form->Button1Click();
+  processUntilPainted(*form);
+  const QRectF plot = form->Chart1->plotRect();
+  const QPointF from = plot.topLeft() + QPointF(plot.width() * 0.25, plot.height() * 0.25);
+  const QPointF to = plot.topLeft() + QPointF(plot.width() * 0.75, plot.height() * 0.75);
+  for (auto _ : state) {
+    sendMouse(*form, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(*form, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    sendMouse(*form, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    sendMouse(*form, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    processUntilPainted(*form);
+    state.PauseTiming();
+    if (!form->Chart1->isZoomed()) state.SkipWithError("the drag did not zoom");
+    form->Chart1->resetZoom();
+    processUntilPainted(*form);
+    state.ResumeTiming();
+  }
+  reportCounters(state, *form);
+}
+
+// One pointer move over the full chart: the nearest degree, the read-out's
+// label and line, and the repaint of what they touch.
+void BM_HoverReadout(benchmark::State& state) {
+  writeParameters(state.range(0));
+  auto form = openWindow();
+  form->Button1Click();
+  processUntilPainted(*form);
+  const QRectF plot = form->Chart1->plotRect();
+  const QPointF left = plot.center() - QPointF(plot.width() / 5, 0);
+  const QPointF right = plot.center() + QPointF(plot.width() / 5, 0);
+  bool onRight = false;
+  for (auto _ : state) {
+    onRight = !onRight;
+    sendMouse(*form, QEvent::MouseMove, onRight ? right : left, Qt::NoButton, Qt::NoButton);
+    processUntilPainted(*form);
+  }
+  if (form->Chart1->readoutText().isEmpty()) state.SkipWithError("no read-out");
   reportCounters(state, *form);
 }
 
@@ -109,20 +247,11 @@ void BM_ResizeAfterSweep(benchmark::State& state) {
 }
 
 // Creating the window and showing it until the chart has painted once.
-class FirstPaint : public QObject {
- public:
-  bool painted = false;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) painted = true;
-    return false;
-  }
-};
-
 void BM_StartUpToFirstPaint(benchmark::State& state) {
   writeParameters(1000);
   for (auto _ : state) {
     auto form = CreateForm1();
-    FirstPaint probe;
+    PaintProbe probe;
     form->Chart1->viewport()->installEventFilter(&probe);
     form->show();
     while (!probe.painted) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -138,8 +267,12 @@ void BM_StartUpToFirstPaint(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_CommandLineSweep)->Arg(1000)->Arg(100000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SweepCommandAndRepaint)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSweepCommandAndRepaint)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintAfterSweep)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomAfterSweep)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoverReadout)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResizeAfterSweep)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUpToFirstPaint)->Unit(benchmark::kMillisecond);
 

@@ -19,6 +19,11 @@ inline constexpr const char* kAxisError = "e(alfa)";
 inline constexpr const char* kAxisControl = "u(alfa)";
 inline constexpr const char* kStatusSuccess = "Расчет проведен успешно";
 inline constexpr const char* kStatusAborted = "Расчет прерван: ";  // followed by the error box text
+// The chart's read-out of the degree nearest to the pointer, one line each.
+inline constexpr const char* kReadoutDegree = "alfa=%.5f";
+inline constexpr const char* kReadoutError = "e=%.3f";
+inline constexpr const char* kReadoutControl = "u=%.3f";
+inline constexpr const char* kReadoutLevel = "u0=%.3f";
 
 // Message box of the single-degree command.
 inline constexpr const char* kDegreeRequired = "Надо указать степень устойчивости";

@@ -67,6 +67,7 @@ void createApplication(std::optional<QApplication>& application, int& argc, char
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool platformArgument = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--help" || argument == "-h") {
@@ -77,10 +78,6 @@ int main(int argc, char** argv) {
       std::printf("%s %s\n", modalsynth::msg::cli::kWindowName, MODALSYNTH_VERSION);
       return 0;
     }
-  }
-  bool platformArgument = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
     platformArgument = platformArgument || argument == "-platform" || argument == "--platform";
   }
   if (!platformArgument && !isSet("QT_QPA_PLATFORM") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {

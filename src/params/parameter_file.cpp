@@ -220,14 +220,10 @@ double ParameterFile::readFloat(std::string_view section, std::string_view key, 
 void LoadParameters(ParameterSet& ps, const ParameterFile& file, std::string_view sep, ReportSink& report,
                     LoadObserver* observer) {
   auto read = [&](const char* section, const char* key, float& field) {
-    if (observer == nullptr) {
-      field = storeSingle(file.readFloat(section, key, kDefaultValue, sep));
-      return;
-    }
     const std::optional<IniEntry> entry = file.readEntry(section, key);
     bool unreadable;
     const double value = valueOf(entry ? entry->value : std::string(), kDefaultValue, sep, unreadable);
-    if (unreadable) observer->unreadableValue(*entry, kDefaultValue);
+    if (unreadable && observer != nullptr) observer->unreadableValue(*entry, kDefaultValue);
     field = storeSingle(value);
   };
   read("Data", "x1", ps.x1);

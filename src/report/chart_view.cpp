@@ -96,12 +96,16 @@ void addXExtent(std::span<const ChartPoint> points, Range& x) {
   x.add(last->x);
 }
 
+// The first point of an ascending series at or after x.
+std::span<const ChartPoint>::iterator firstAtOrAfter(std::span<const ChartPoint> points, double x) {
+  return std::lower_bound(points.begin(), points.end(), x, [](const ChartPoint& p, double v) { return p.x < v; });
+}
+
 // The points of an ascending series that a line over [xMin, xMax] needs, as
 // [first, last): those inside and one neighbour on either side, whose
 // segments cross the edges.
 std::pair<std::size_t, std::size_t> visiblePart(std::span<const ChartPoint> points, double xMin, double xMax) {
-  const auto byX = [](const ChartPoint& p, double x) { return p.x < x; };
-  auto first = std::lower_bound(points.begin(), points.end(), xMin, byX);
+  auto first = firstAtOrAfter(points, xMin);
   auto last = std::upper_bound(points.begin(), points.end(), xMax,
                                [](double x, const ChartPoint& p) { return x < p.x; });
   if (first != points.begin()) --first;
@@ -113,8 +117,7 @@ std::pair<std::size_t, std::size_t> visiblePart(std::span<const ChartPoint> poin
 // The index of the point whose x is nearest to x (the lower one on a tie),
 // found by bisection in the ascending x values. points is not empty.
 std::size_t nearestPoint(std::span<const ChartPoint> points, double x) {
-  const auto after = std::lower_bound(points.begin(), points.end(), x,
-                                      [](const ChartPoint& p, double v) { return p.x < v; });
+  const auto after = firstAtOrAfter(points, x);
   if (after == points.begin()) return 0;
   if (after == points.end()) return points.size() - 1;
   const auto before = std::prev(after);
@@ -124,8 +127,7 @@ std::size_t nearestPoint(std::span<const ChartPoint> points, double x) {
 
 // The index of the point at exactly x, if there is one.
 std::optional<std::size_t> pointAt(std::span<const ChartPoint> points, double x) {
-  const auto at = std::lower_bound(points.begin(), points.end(), x,
-                                   [](const ChartPoint& p, double v) { return p.x < v; });
+  const auto at = firstAtOrAfter(points, x);
   if (at == points.end() || at->x != x) return std::nullopt;
   return static_cast<std::size_t>(at - points.begin());
 }

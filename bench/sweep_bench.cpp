@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Degrees per second of the sweep, beside the floor: the same formulas as a
 // plain long double loop with no error checks at all.
 
@@ -6,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "report/chart_data.h"
+#include "chart/chart_data.h"
 #include "report/report_log.h"
 #include "synthesis/formulas.h"
 #include "synthesis/synthesis.h"
@@ -66,9 +67,9 @@ float plainSweep(const ParameterSet& in) {
     const ld margin = 1.0L - ps.part * static_cast<ld>(applFactor);
     if (!(margin >= 0)) break;
     const ld r = ps.Kf / (static_cast<ld>(ps.Ke) * ps.Ku);
-    const float e = static_cast<float>(r * kfRatio * ps.f0 + static_cast<ld>(ps.x1) * errFactor +
-                                       ((1.0L + varB) * ps.x1 + r * kfFactor * ps.f0) * (ps.part * static_cast<ld>(varB)) /
-                                           margin);
+    const float e =
+        static_cast<float>(r * kfRatio * ps.f0 + static_cast<ld>(ps.x1) * errFactor +
+                           ((1.0L + varB) * ps.x1 + r * kfFactor * ps.f0) * (ps.part * static_cast<ld>(varB)) / margin);
     const float u = static_cast<float>((static_cast<ld>(ps.x2) * ps.b1 + ps.x1 + static_cast<ld>(ps.x3) * ps.b2) *
                                            ((1.0L / ps.Ku) * varA) +
                                        r * varB * ps.f0);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop window under load (offscreen): a sweep of 10^3, 10^5 and 10^6
 // degrees beside the command-line tool's sweep of the same file, the chart's
 // handover and repaint after it, a zoom step and a read-out update on the full
@@ -28,10 +29,10 @@
 #include <memory>
 #include <string>
 
-#include "app/main_window.h"
+#include "gui/chart_view.h"
+#include "gui/main_window.h"
 #include "params/number_syntax.h"
 #include "params/parameter_file.h"
-#include "report/chart_view.h"
 #include "synthesis/synthesis.h"
 
 using namespace modalsynth;
@@ -143,7 +144,8 @@ void BM_CommandLineSweep(benchmark::State& state) {
   }
   posix_spawn_file_actions_destroy(&quiet);
   if (state.iterations() > 0)
-    commandLineMs[state.range(0)] = static_cast<double>(clock.nsecsElapsed()) / 1e6 / static_cast<double>(state.iterations());
+    commandLineMs[state.range(0)] =
+        static_cast<double>(clock.nsecsElapsed()) / 1e6 / static_cast<double>(state.iterations());
 }
 
 // A press of Button1 as the user sees it: the sweep, the chart's handover

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fuzz targets' common parts. Each target is a function over one input;
 // built with libFuzzer (MODALSYNTH_LIBFUZZER) it becomes the fuzzer's entry
@@ -50,9 +51,9 @@ int sweepInput(const std::uint8_t* data, std::size_t size);
 }  // namespace modalsynth::fuzz
 
 #ifdef MODALSYNTH_LIBFUZZER
-#define MODALSYNTH_FUZZ_ENTRY(function)                                            \
+#define MODALSYNTH_FUZZ_ENTRY(function)                                               \
   extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) { \
-    return modalsynth::fuzz::function(data, size);                                 \
+    return modalsynth::fuzz::function(data, size);                                    \
   }
 #else
 #define MODALSYNTH_FUZZ_ENTRY(function)

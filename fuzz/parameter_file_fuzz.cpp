@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameter-file reader and the number syntax on arbitrary bytes: every
 // key's lookup stays within its bounds, and the number syntax accepts exactly
 // the texts an independent recogniser accepts, with the same value whatever
@@ -53,10 +54,10 @@ void checkNumber(std::string_view text) {
 
 int parameterFileInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  static constexpr const char* kKeys[][2] = {
-      {"Data", "x1"}, {"Data", "x2"},   {"Data", "x3"}, {"Data", "f0"},    {"Data", "Ku"},
-      {"Data", "Kf"}, {"Data", "part"}, {"Data", "u0"}, {"L1P", "a2"},     {"L1P", "a1"},
-      {"alfa", "alfa1"}, {"alfa", "alfa2"}, {"alfa", "alfastep"}};
+  static constexpr const char* kKeys[][2] = {{"Data", "x1"},      {"Data", "x2"}, {"Data", "x3"},    {"Data", "f0"},
+                                             {"Data", "Ku"},      {"Data", "Kf"}, {"Data", "part"},  {"Data", "u0"},
+                                             {"L1P", "a2"},       {"L1P", "a1"},  {"alfa", "alfa1"}, {"alfa", "alfa2"},
+                                             {"alfa", "alfastep"}};
   for (const auto& [section, key] : kKeys) {
     std::istringstream in(bytes);
     const std::string value = lookupValue(in, section, key);

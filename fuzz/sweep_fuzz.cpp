@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole sweep command on an arbitrary parameter file: load, sweep and
 // final report end, in bounded time, with the echo lines first and then the
 // complete final report or exactly one error; the command-line tool prints
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli.h"
+#include "cli/cli.h"
 #include "command_outcome.h"
 #include "fuzz_target.h"
 #include "json_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-degree command on an arbitrary typed text, over the example
 // parameter file and over no file at all: the echo, then the coefficient
 // line, the message that the text is not a number, or exactly one error.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by scripts/run, scripts/test, scripts/fuzz and scripts/screenshot:
 # installs what they need from Debian's packages (only what is missing) and
 # builds the project.
@@ -19,7 +20,7 @@ MODALSYNTH_PACKAGES=(
 # the desktop-entry and AppStream validators, and locales to generate the
 # comma-separator test locale.
 MODALSYNTH_TEST_PACKAGES=(
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   xvfb xauth
   desktop-file-utils appstream
   locales

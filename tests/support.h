@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small helpers shared by the core and CLI tests.
 
@@ -9,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "arith/float_model.h"
 #include "report/report_log.h"
-#include "synthesis/float_model.h"
 
 namespace modalsynth::testing {
 
@@ -77,10 +78,16 @@ class ScopedEnv {
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
     had_ = std::getenv(name) != nullptr;
-    if (value) setenv(name, value, 1); else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   ~ScopedEnv() {
-    if (had_) setenv(name_.c_str(), old_.c_str(), 1); else unsetenv(name_.c_str());
+    if (had_)
+      setenv(name_.c_str(), old_.c_str(), 1);
+    else
+      unsetenv(name_.c_str());
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -98,10 +105,10 @@ bool commaLocaleAvailable();
 
 }  // namespace modalsynth::testing
 
-#define MODALSYNTH_NEED_COMMA_LOCALE()                                                   \
-  do {                                                                                   \
-    if (!::modalsynth::testing::commaLocaleAvailable()) {                                \
+#define MODALSYNTH_NEED_COMMA_LOCALE()                                                           \
+  do {                                                                                           \
+    if (!::modalsynth::testing::commaLocaleAvailable()) {                                        \
       if (std::getenv("MODALSYNTH_REQUIRE_TEST_LOCALE")) FAIL() << "locale ru_RU.UTF-8 missing"; \
-      GTEST_SKIP() << "locale ru_RU.UTF-8 not installed";                                \
-    }                                                                                    \
+      GTEST_SKIP() << "locale ru_RU.UTF-8 not installed";                                        \
+    }                                                                                            \
   } while (0)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/localized_copy.h"
 
 namespace modalsynth {
@@ -21,8 +22,10 @@ std::string withDecimalSeparator(std::string_view text, std::string_view sep) {
     }
     out += line.substr(0, equals + 1);
     for (char c : line.substr(equals + 1)) {
-      if (c == '.') out += sep;
-      else out += c;
+      if (c == '.')
+        out += sep;
+      else
+        out += c;
     }
   }
   return out;

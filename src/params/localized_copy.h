@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The copy of the example parameter file placed beside the programs (by the
 // build, the install and the bundle) is written for the user who makes it:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/parameter_file.h"
 
 #include <fcntl.h>
@@ -12,10 +13,8 @@
 #include <streambuf>
 #include <system_error>
 
+#include "arith/float_model.h"
 #include "params/number_syntax.h"
-#include "report/messages.h"
-#include "report/report_log.h"
-#include "synthesis/float_model.h"
 
 namespace modalsynth {
 
@@ -86,24 +85,24 @@ class LineReader {
 
 // A regular file opened for reading, as a stream. Opening does not block on
 // a FIFO or a device, and anything but a regular file is refused: the
-// stream is then closed and `reason` says why.
+// stream is then closed and `problem` says why.
 class RegularFile : public std::streambuf {
  public:
   explicit RegularFile(const std::filesystem::path& path) {
     fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0) {
-      reason = std::strerror(errno);
+      problem = {FileProblem::System, errno};
       return;
     }
     struct stat info {};
     if (::fstat(fd_, &info) != 0) {
-      reason = std::strerror(errno);
+      problem = {FileProblem::System, errno};
     } else if (S_ISDIR(info.st_mode)) {
-      reason = msg::cli::kIsFolder;
+      problem = {FileProblem::Folder, 0};
     } else if (!S_ISREG(info.st_mode)) {
-      reason = msg::cli::kNotRegularFile;
+      problem = {FileProblem::NotRegular, 0};
     }
-    if (!reason.empty()) {
+    if (problem) {
       ::close(fd_);
       fd_ = -1;
     }
@@ -115,7 +114,7 @@ class RegularFile : public std::streambuf {
   RegularFile& operator=(const RegularFile&) = delete;
 
   bool isOpen() const { return fd_ >= 0; }
-  std::string reason;
+  std::optional<FileProblem> problem;
 
  protected:
   int_type underflow() override {
@@ -134,19 +133,6 @@ class RegularFile : public std::streambuf {
   int fd_ = -1;
   std::array<char, 64 * 1024> buffer_{};
 };
-
-// The number a value text gives: the default for an empty text and for one
-// that is not a number (then `unreadable` is set).
-double valueOf(const std::string& text, double defaultValue, std::string_view sep, bool& unreadable) {
-  unreadable = false;
-  if (text.empty()) return defaultValue;
-  std::optional<long double> value = parseNumber(text, sep);
-  if (!value) {
-    unreadable = true;
-    return defaultValue;
-  }
-  return storeDouble(*value);
-}
 
 }  // namespace
 
@@ -194,9 +180,9 @@ std::string lookupValue(std::istream& in, std::string_view section, std::string_
   return entry ? std::move(entry->value) : std::string();
 }
 
-std::string ParameterFile::unreadableReason() const {
+std::optional<FileProblem> ParameterFile::problem() const {
   RegularFile file(path_);
-  return file.reason;
+  return file.problem;
 }
 
 std::optional<IniEntry> ParameterFile::readEntry(std::string_view section, std::string_view key) const {
@@ -211,38 +197,21 @@ std::string ParameterFile::readString(std::string_view section, std::string_view
   return entry ? std::move(entry->value) : std::string();
 }
 
+double readNumber(const std::string& text, double defaultValue, std::string_view sep, bool& unreadable) {
+  unreadable = false;
+  if (text.empty()) return defaultValue;
+  std::optional<long double> value = parseNumber(text, sep);
+  if (!value) {
+    unreadable = true;
+    return defaultValue;
+  }
+  return storeDouble(*value);
+}
+
 double ParameterFile::readFloat(std::string_view section, std::string_view key, double defaultValue,
                                 std::string_view decimalSeparator) const {
   bool unreadable;
-  return valueOf(readString(section, key), defaultValue, decimalSeparator, unreadable);
-}
-
-void LoadParameters(ParameterSet& ps, const ParameterFile& file, std::string_view sep, ReportSink& report,
-                    LoadObserver* observer) {
-  auto read = [&](const char* section, const char* key, float& field) {
-    const std::optional<IniEntry> entry = file.readEntry(section, key);
-    bool unreadable;
-    const double value = valueOf(entry ? entry->value : std::string(), kDefaultValue, sep, unreadable);
-    if (unreadable && observer != nullptr) observer->unreadableValue(*entry, kDefaultValue);
-    field = storeSingle(value);
-  };
-  read("Data", "x1", ps.x1);
-  read("Data", "x2", ps.x2);
-  read("Data", "x3", ps.x3);
-  read("Data", "f0", ps.f0);
-  read("Data", "Ku", ps.Ku);
-  read("Data", "Kf", ps.Kf);
-  read("Data", "part", ps.part);
-  read("Data", "u0", ps.u0);
-  read("L1P", "a2", ps.a2);
-  read("L1P", "a1", ps.a1);
-  read("alfa", "alfa1", ps.alfa1);
-  read("alfa", "alfa2", ps.alfa2);
-  read("alfa", "alfastep", ps.alfastep);
-  AddReportLine(report, msg::kEchoHeading);
-  AddReportLine(report, msg::kEchoValues,
-                {ps.x1, ps.x2, ps.x3, ps.f0, ps.Ku, ps.Kf, ps.part, ps.u0, ps.a2, ps.a1});
-  if (observer != nullptr) observer->loaded(ps);
+  return readNumber(readString(section, key), defaultValue, decimalSeparator, unreadable);
 }
 
 std::filesystem::path parameterFilePathFor(const std::string& exe) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The parameter file: an INI text read afresh at every lookup.
 //
@@ -28,8 +29,6 @@
 
 namespace modalsynth {
 
-class ReportSink;
-
 inline constexpr std::size_t kMaxValueLength = 2047;
 inline constexpr std::size_t kMaxLineBytes = 64 * 1024;
 inline constexpr std::size_t kMaxFileBytes = 64 * 1024 * 1024;
@@ -51,15 +50,26 @@ std::optional<IniEntry> lookupEntry(std::istream& in, std::string_view section, 
 // section or the key is missing.
 std::string lookupValue(std::istream& in, std::string_view section, std::string_view key);
 
+// Why a file cannot be read: the system's error number, or that the path
+// names a folder or something else that is not a regular file.
+struct FileProblem {
+  enum Kind { System, Folder, NotRegular };
+  Kind kind;
+  int error;  // errno, for System
+};
+
+// The number a value text gives, rounded to double: the default for an empty
+// text and for one that is not a number (or lies beyond the extended range;
+// then `unreadable` is set); a FloatError (overflow) beyond the double range.
+double readNumber(const std::string& text, double defaultValue, std::string_view decimalSeparator, bool& unreadable);
+
 class ParameterFile {
  public:
   explicit ParameterFile(std::filesystem::path path) : path_(std::move(path)) {}
   const std::filesystem::path& path() const { return path_; }
 
-  // Why the file cannot be read now: the system's reason ("No such file or
-  // directory", "Permission denied") or that it is not a regular file; empty
-  // when it can. Never blocks.
-  std::string unreadableReason() const;
+  // Why the file cannot be read now; nullopt when it can. Never blocks.
+  std::optional<FileProblem> problem() const;
 
   // The entry as the file on disk holds it now; nullopt when missing.
   std::optional<IniEntry> readEntry(std::string_view section, std::string_view key) const;
@@ -75,23 +85,6 @@ class ParameterFile {
  private:
   std::filesystem::path path_;
 };
-
-// What a caller of LoadParameters may want to hear of beyond the echo: the
-// command-line tool warns about values it could not read.
-class LoadObserver {
- public:
-  virtual ~LoadObserver() = default;
-  // A value that is present and not empty but is not a number (or lies
-  // beyond the extended range), so that the default stands in for it.
-  virtual void unreadableValue(const IniEntry& /*entry*/, double /*defaultValue*/) {}
-  // The load is complete: the thirteen inputs are in the set and echoed.
-  virtual void loaded(const ParameterSet& /*ps*/) {}
-};
-
-// Reads the thirteen inputs into the set and echoes ten of them as two report
-// lines. An overflow ends it (FloatError) before the values line.
-void LoadParameters(ParameterSet& ps, const ParameterFile& file, std::string_view decimalSeparator,
-                    ReportSink& report, LoadObserver* observer = nullptr);
 
 // The parameter file of an executable: its full path with the extension (the
 // name's part from its last point on) replaced by ".txt"; a name without a

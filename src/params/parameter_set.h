@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The working state of a synthesis: thirteen inputs read from the parameter
 // file, the three controller coefficients and the current stability degree.

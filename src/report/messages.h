@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every text the system shows, in one place: report line formats, chart
 // title texts, message box texts and the floating-point error messages.

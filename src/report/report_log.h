@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The report log: printf-style formatting of report lines and the sink that
 // receives them (the window's report box, the command-line tool's stdout).

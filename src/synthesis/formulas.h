@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The synthesis formulas, written once over the floating-point model's
 // policies (float_model.h). Each step names its intermediates in the order in
 // which the operations happen; that order decides which error a failing
 // computation reports.
 
+#include "arith/float_model.h"
 #include "params/parameter_set.h"
-#include "synthesis/float_model.h"
 
 namespace modalsynth::formulas {
 
@@ -14,7 +15,7 @@ template <class P>
 void calcCoefficients(ParameterSet& ps, float degree) {
   using X = Ext<P>;
   const X d = degree;
-  const X cube = d * d * d;                   // (degree·degree)·degree
+  const X cube = d * d * d;  // (degree·degree)·degree
   const X gain = X(ps.a2) / X(ps.Ku);
   ps.Ke = single(cube * gain);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "synthesis/synthesis.h"
 
 #include <optional>
@@ -7,6 +8,24 @@
 #include "synthesis/formulas.h"
 
 namespace modalsynth {
+
+std::string_view floatFaultMessage(FloatFault fault) noexcept {
+  switch (fault) {
+    case FloatFault::InvalidOperation:
+      return msg::kInvalidOperation;
+    case FloatFault::DivisionByZero:
+      return msg::kDivisionByZero;
+    case FloatFault::Overflow:
+      return msg::kOverflow;
+  }
+  return msg::kInvalidOperation;
+}
+
+std::string errorMessage(const std::exception& error) {
+  if (const auto* fault = dynamic_cast<const FloatError*>(&error))
+    return std::string(floatFaultMessage(fault->fault()));
+  return error.what();
+}
 
 void CalcCoefficients(ParameterSet& ps, float degree) { formulas::calcCoefficients<Checked>(ps, degree); }
 
@@ -44,7 +63,7 @@ void sweepBody(ParameterSet& ps, ReportSink& report, ChartSink& chart, SweepResu
   r = SweepResult{};
   SweepResult::End ending = SweepResult::End::Completed;
   std::uint32_t& evaluated = r.degrees;  // kept in the result, so that an error leaves the count
-  bool stoppedEarly = false;  // the status line already tells why
+  bool stoppedEarly = false;             // the status line already tells why
   float eMin = 9999999827968.0f;
   float alfaMin = 0;
   bool limitPending = true;
@@ -132,7 +151,7 @@ void sweepBody(ParameterSet& ps, ReportSink& report, ChartSink& chart, SweepResu
 
 // A sweep ended by an error: the status line says so.
 void showAborted(ChartSink& chart, const FloatError& error) {
-  chart.setStatusLine(std::string(msg::kStatusAborted) + errorBoxText(error.what()));
+  chart.setStatusLine(std::string(msg::kStatusAborted) + errorBoxText(floatFaultMessage(error.fault())));
 }
 
 void clearSweepSeries(ChartSink& chart) {
@@ -143,8 +162,8 @@ void clearSweepSeries(ChartSink& chart) {
 
 }  // namespace
 
-void RunSweep(ParameterSet& ps, const ParameterFile& file, std::string_view sep, ReportSink& report,
-              ChartSink& chart, SweepResult* result, LoadObserver* observer) {
+void RunSweep(ParameterSet& ps, const ParameterFile& file, std::string_view sep, ReportSink& report, ChartSink& chart,
+              SweepResult* result, LoadObserver* observer) {
   if (result) *result = SweepResult{};
   try {
     LoadParameters(ps, file, sep, report, observer);

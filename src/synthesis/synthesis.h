@@ -1,39 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two commands of the tool, free of any user interface: the
 // single-degree command and the stability-degree sweep. They talk to the
 // report box and to the chart only through ReportSink and ChartSink.
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "arith/float_model.h"
+#include "chart/chart_sink.h"
 #include "params/parameter_file.h"
 #include "params/parameter_set.h"
 #include "report/report_log.h"
-#include "synthesis/float_model.h"
+#include "synthesis/load.h"
 
 namespace modalsynth {
 
-// Colours in 0x00BBGGRR order.
-using Colour = std::uint32_t;
-inline constexpr Colour kBlue = 0xFF0000;
-inline constexpr Colour kGreen = 0x008000;
-inline constexpr Colour kRed = 0x0000FF;
-
-// Series positions on the chart.
-inline constexpr int kSeriesError = 0;    // e, left axis
-inline constexpr int kSeriesControl = 1;  // u, right axis
-inline constexpr int kSeriesLevel = 2;    // u0, right axis
-
-// What the sweep draws on.
-class ChartSink {
- public:
-  virtual ~ChartSink() = default;
-  virtual void clearSeries(int series) = 0;
-  virtual void addPoint(int series, double x, double y, Colour colour) = 0;
-  virtual void setStatusLine(const std::string& text) = 0;
-};
+// The text the user reads for an arithmetic error.
+std::string_view floatFaultMessage(FloatFault fault) noexcept;
+// The text of an error that ends a command: a FloatError's from the message
+// catalogue, any other's own.
+std::string errorMessage(const std::exception& error);
 
 // The checked formulas (float_model.h).
 void CalcCoefficients(ParameterSet& ps, float degree);
@@ -82,9 +72,8 @@ bool RunSingleDegree(ParameterSet& ps, const ParameterFile& file, std::string_vi
 // series and sets the status line to say so before the error goes on. A
 // result, when given, is filled as the sweep goes; an observer, when given,
 // sees the load (LoadParameters).
-void RunSweep(ParameterSet& ps, const ParameterFile& file, std::string_view decimalSeparator,
-              ReportSink& report, ChartSink& chart, SweepResult* result = nullptr,
-              LoadObserver* observer = nullptr);
+void RunSweep(ParameterSet& ps, const ParameterFile& file, std::string_view decimalSeparator, ReportSink& report,
+              ChartSink& chart, SweepResult* result = nullptr, LoadObserver* observer = nullptr);
 
 // The sweep over parameters already loaded: clears the chart's series, sets
 // its status line, steps alfa and writes the final report. A FloatError ends

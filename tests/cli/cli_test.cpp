@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line tool, run as a separate process.
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ TEST(Cli, ExitStatusAndMessages) {
   struct Case {
     std::string args;
     int status;
-    std::string err;      // the start of standard error
+    std::string err;       // the start of standard error
     std::size_t outLines;  // report lines that stay on stdout
   };
   const Case cases[] = {
@@ -70,8 +71,8 @@ TEST(Cli, ExitStatusAndMessages) {
       {"--params " + file + " coefficients ''", 2, "Надо указать степень устойчивости\n", 2},
       {"--params " + file + " coefficients 0", 1, "Floating point division by zero.\n", 2},
       {"--params " + file + " coefficients 1e39", 1, "Floating point overflow.\n", 2},
-      {"--params " + dir.write("big.txt", "[Data]\nx1=1e400\n").string() + " sweep", 1,
-       "Floating point overflow.\n", 0},
+      {"--params " + dir.write("big.txt", "[Data]\nx1=1e400\n").string() + " sweep", 1, "Floating point overflow.\n",
+       0},
       {"", 2, "modalsynth-cli: no command given", 0},
       {"frobnicate", 2, "modalsynth-cli: unexpected argument", 0},
       {"coefficients", 2, "modalsynth-cli: coefficients needs a degree", 0},
@@ -82,7 +83,8 @@ TEST(Cli, ExitStatusAndMessages) {
            ": No such file or directory\n",
        0},
       {"--params " + dir.path().string() + " coefficients 2", 2, "modalsynth-cli: cannot read the parameter file ", 0},
-      {"--params " + fifo + " sweep", 2, "modalsynth-cli: cannot read the parameter file " + fifo + ": Not a regular", 0},
+      {"--params " + fifo + " sweep", 2, "modalsynth-cli: cannot read the parameter file " + fifo + ": Not a regular",
+       0},
       {"--params /dev/zero sweep", 2, "modalsynth-cli: cannot read the parameter file /dev/zero: Not a regular", 0},
       // Output paths are checked before anything runs.
       {"--params " + file + " sweep --plot " + (dir.path() / "chart.jpg").string(), 2,
@@ -222,8 +224,9 @@ TEST(CliFiles, MissingDefaultFileMeansDefaultsSilently) {
   for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) out.append(buffer.data(), n);
   EXPECT_EQ(pclose(pipe), 0);
   EXPECT_EQ(testing::readText(dir.path() / "err"), "");
-  EXPECT_EQ(testing::splitLines(out).at(1), "x1=0.100 x2=0.100 x3=0.100 f0=0.100 Ku=0.100 Kf=0.100 part=0.100 "
-                                            "u0=0.100 a2=0.100 a1=0.100");
+  EXPECT_EQ(testing::splitLines(out).at(1),
+            "x1=0.100 x2=0.100 x3=0.100 f0=0.100 Ku=0.100 Kf=0.100 part=0.100 "
+            "u0=0.100 a2=0.100 a1=0.100");
 }
 
 // For every example and failure fixture and both commands: the document on

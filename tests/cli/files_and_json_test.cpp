@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameter file's path rules, the load's observer, the localized copy
 // of the example, and the JSON writer's numbers.
 
@@ -11,8 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "app/cli.h"
-#include "app/json_report.h"
+#include "cli/cli.h"
+#include "cli/json_report.h"
 #include "json_check.h"
 #include "params/localized_copy.h"
 #include "params/parameter_file.h"
@@ -57,7 +58,7 @@ TEST(ParameterPath, OnlyRegularFilesAreRead) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(file.readString("Data", "x1"), c.value);
     EXPECT_EQ(file.readFloat("Data", "x1", 0.1, "."), c.value.empty() ? 0.1 : 2.0);
-    EXPECT_EQ(file.unreadableReason(), c.reason);
+    EXPECT_EQ(cli::unreadableReason(file), c.reason);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   }
 }
@@ -123,7 +124,9 @@ TEST(LocalizedCopy, ValuesTakeTheSeparatorCommentsAndNamesStay) {
   EXPECT_EQ(withDecimalSeparator(text, "."), text);
   EXPECT_EQ(withDecimalSeparator(text, ","),
             "; a comment with 2.5 in it\n[Data.1]\nx1=0,5\n  x2 = 1,5e-3 ; not a comment\n# 3.5\nf0=1\r\nKu=,5\r\n");
-  EXPECT_EQ(withDecimalSeparator("x=1.5", "\xd9\xab"), "x=1\xd9\xab" "5");
+  EXPECT_EQ(withDecimalSeparator("x=1.5", "\xd9\xab"),
+            "x=1\xd9\xab"
+            "5");
 }
 
 // The copy beside the programs reads under the locale it was made in as the
@@ -139,7 +142,8 @@ TEST(LocalizedCopy, CopyProgramWritesForTheLocaleInForce) {
     SCOPED_TRACE(c.locale);
     TempDir dir;
     const std::filesystem::path target = dir.path() / "modalsynth.txt";
-    const std::string copy = "LC_ALL=" + c.locale + " " + MODALSYNTH_EXAMPLE_COPY + " " + source + " " + target.string();
+    const std::string copy =
+        "LC_ALL=" + c.locale + " " + MODALSYNTH_EXAMPLE_COPY + " " + source + " " + target.string();
     ASSERT_EQ(std::system(copy.c_str()), 0);
     const std::string text = testing::readText(target);
     EXPECT_EQ(text.find("Ku=2,78") != std::string::npos, c.commas);
@@ -162,9 +166,9 @@ TEST(LocalizedCopy, CopyProgramWritesForTheLocaleInForce) {
 // Every single-precision value comes back exactly from the document and is
 // written with a decimal point, in the exponent form too.
 TEST(JsonNumbers, RoundTripWithAPoint) {
-  const float values[] = {5.0f,    0.1f,     1.02f,   2.78f,    1e-5f,
-                          1e7f,    1e20f,    -1e20f,  3.4028235e38f, std::numeric_limits<float>::denorm_min(),
-                          -0.0f,   123456789.0f, 1.4599996f, 9999999827968.0f};
+  const float values[] = {5.0f,  0.1f,         1.02f,      2.78f,           1e-5f,
+                          1e7f,  1e20f,        -1e20f,     3.4028235e38f,   std::numeric_limits<float>::denorm_min(),
+                          -0.0f, 123456789.0f, 1.4599996f, 9999999827968.0f};
   for (float value : values) {
     SCOPED_TRACE(value);
     cli::JsonReport report;

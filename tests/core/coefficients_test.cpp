@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,8 +23,7 @@ ParameterSet plant(float Ku, float a2, float a1) {
 }
 
 std::string coefficientLine(const ParameterSet& ps, float degree) {
-  return formatReportLine(msg::kDegreeCoefficients,
-                          std::vector<double>{degree, ps.Ke, ps.b2, ps.b1});
+  return formatReportLine(msg::kDegreeCoefficients, std::vector<double>{degree, ps.Ke, ps.b2, ps.b1});
 }
 
 struct CoefficientCase {

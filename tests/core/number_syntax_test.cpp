@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/number_syntax.h"
 
 #include <gtest/gtest.h>
@@ -36,34 +37,35 @@ constexpr std::optional<long double> no = std::nullopt;
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParseNumber,
-    ::testing::Values(
-        NumberCase{"5", ".", 5.0L}, NumberCase{"  5  ", ".", 5.0L}, NumberCase{"+5", ".", 5.0L},
-        NumberCase{"-2.5", ".", -2.5L}, NumberCase{"0.1", ".", 0.1L}, NumberCase{"5.", ".", 5.0L},
-        NumberCase{".5", ".", 0.5L}, NumberCase{".", ".", 0.0L}, NumberCase{"-.", ".", -0.0L},
-        NumberCase{"1e3", ".", 1000.0L}, NumberCase{"1E-2", ".", 0.01L}, NumberCase{"2.5e+1", ".", 25.0L},
-        NumberCase{"1e", ".", 1.0L}, NumberCase{"1e+", ".", 1.0L}, NumberCase{".e7", ".", 0.0L},
-        NumberCase{"1e400", ".", 1e400L}, NumberCase{"1e-5000", ".", 0.0L},
-        NumberCase{"0,5", ",", 0.5L}, NumberCase{" -1,25e1 ", ",", -12.5L}, NumberCase{",", ",", 0.0L},
-        // not numbers
-        NumberCase{"", ".", no}, NumberCase{"   ", ".", no}, NumberCase{"+", ".", no}, NumberCase{"-", ".", no},
-        NumberCase{"e5", ".", no}, NumberCase{"1.2.3", ".", no}, NumberCase{"5 m", ".", no},
-        NumberCase{"5m", ".", no}, NumberCase{"1 000", ".", no}, NumberCase{"1,000", ".", no},
-        NumberCase{"0x10", ".", no}, NumberCase{"inf", ".", no}, NumberCase{"nan", ".", no},
-        NumberCase{"--5", ".", no}, NumberCase{"1e5000", ".", no}, NumberCase{"-1e5000", ".", no},
-        NumberCase{"0.5", ",", no}, NumberCase{"0,5", ".", no}, NumberCase{"\t5", ".", no},
-        NumberCase{"1e3.5", ".", no}, NumberCase{"1e--3", ".", no}));
+    ::testing::Values(NumberCase{"5", ".", 5.0L}, NumberCase{"  5  ", ".", 5.0L}, NumberCase{"+5", ".", 5.0L},
+                      NumberCase{"-2.5", ".", -2.5L}, NumberCase{"0.1", ".", 0.1L}, NumberCase{"5.", ".", 5.0L},
+                      NumberCase{".5", ".", 0.5L}, NumberCase{".", ".", 0.0L}, NumberCase{"-.", ".", -0.0L},
+                      NumberCase{"1e3", ".", 1000.0L}, NumberCase{"1E-2", ".", 0.01L}, NumberCase{"2.5e+1", ".", 25.0L},
+                      NumberCase{"1e", ".", 1.0L}, NumberCase{"1e+", ".", 1.0L}, NumberCase{".e7", ".", 0.0L},
+                      NumberCase{"1e400", ".", 1e400L}, NumberCase{"1e-5000", ".", 0.0L}, NumberCase{"0,5", ",", 0.5L},
+                      NumberCase{" -1,25e1 ", ",", -12.5L}, NumberCase{",", ",", 0.0L},
+                      // not numbers
+                      NumberCase{"", ".", no}, NumberCase{"   ", ".", no}, NumberCase{"+", ".", no},
+                      NumberCase{"-", ".", no}, NumberCase{"e5", ".", no}, NumberCase{"1.2.3", ".", no},
+                      NumberCase{"5 m", ".", no}, NumberCase{"5m", ".", no}, NumberCase{"1 000", ".", no},
+                      NumberCase{"1,000", ".", no}, NumberCase{"0x10", ".", no}, NumberCase{"inf", ".", no},
+                      NumberCase{"nan", ".", no}, NumberCase{"--5", ".", no}, NumberCase{"1e5000", ".", no},
+                      NumberCase{"-1e5000", ".", no}, NumberCase{"0.5", ",", no}, NumberCase{"0,5", ".", no},
+                      NumberCase{"\t5", ".", no}, NumberCase{"1e3.5", ".", no}, NumberCase{"1e--3", ".", no}));
 
 TEST(ParseNumberBytes, EmbeddedNulIsNotANumber) {
   EXPECT_FALSE(parseNumber(std::string_view("5\0", 2), "."));
-  EXPECT_FALSE(parseNumber(std::string_view("\0" "5", 2), "."));
+  EXPECT_FALSE(parseNumber(std::string_view("\0"
+                                            "5",
+                                            2),
+                           "."));
 }
 
 TEST(ParseNumberRounding, RoundsOnceToNearestExtended) {
   // The extended values next to 1 are 2^-63 apart: 1 + 2^-64 ties to 1, and
   // anything above the half goes up.
   EXPECT_EQ(*parseNumber("1.0000000000000000000542101086242752217003726400434970855712890625", "."), 1.0L);
-  EXPECT_EQ(*parseNumber("1.00000000000000000005421010862427522170037264004349708557128906251", "."),
-            1.0L + 0x1p-63L);
+  EXPECT_EQ(*parseNumber("1.00000000000000000005421010862427522170037264004349708557128906251", "."), 1.0L + 0x1p-63L);
 }
 
 TEST(RegionalDecimalSeparator, ReadsLcAllThenLcNumericThenLang) {

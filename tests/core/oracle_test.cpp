@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compiled arithmetic against an independent model of it: the rows of
 // tests/golden/degree_oracle.csv were computed by tests/tools/degree_oracle.py
 // in exact rational arithmetic with the roundings written out (extended at
@@ -18,7 +19,9 @@
 namespace modalsynth {
 namespace {
 
-float fromBits(const std::string& hex) { return std::bit_cast<float>(static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16))); }
+float fromBits(const std::string& hex) {
+  return std::bit_cast<float>(static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16)));
+}
 
 std::vector<std::string> cells(const std::string& row) {
   std::vector<std::string> out;

@@ -1,13 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/parameter_file.h"
+#include "synthesis/load.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <tuple>
 
+#include "arith/float_model.h"
 #include "report/messages.h"
 #include "support.h"
-#include "synthesis/float_model.h"
 
 namespace modalsynth {
 namespace {
@@ -65,7 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"unclosed_section_name_trimmed", "[ alfa \t\r\nalfa1=1\n", "alfa", "alfa1", "1"},
         LookupCase{"unclosed_section_line_ends_the_one_above", "[Data]\nx1=5\n[L1P\nx2=7\n", "Data", "x2", ""},
         LookupCase{"unclosed_other_section_hides_keys", "[Data]\n[L1P x\nx1=6\n", "Data", "x1", ""},
-        LookupCase{"nul_bytes", std::string("[Data]\nx1=1\0" "2\n", 14), "Data", "x1", std::string("1\0" "2", 3)},
+        LookupCase{"nul_bytes",
+                   std::string("[Data]\nx1=1\0"
+                               "2\n",
+                               14),
+                   "Data", "x1",
+                   std::string("1\0"
+                               "2",
+                               3)},
         LookupCase{"long_value", "[Data]\nx1=" + std::string(3000, '7') + "\n", "Data", "x1", std::string(2047, '7')}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -109,10 +118,10 @@ TEST(LoadParameters, EchoesTenInputsAfterReadingAllThirteen) {
   ParameterSet ps;
   CapturedReport report;
   LoadParameters(ps, file, ".", report);
-  EXPECT_EQ(report.lines, (std::vector<std::string>{
-                              msg::kEchoHeading,
-                              "x1=1.000 x2=0.500 x3=0.200 f0=1.000 Ku=2.780 Kf=1.000 part=0.050 u0=5.000 "
-                              "a2=0.760 a1=2.020"}));
+  EXPECT_EQ(report.lines,
+            (std::vector<std::string>{msg::kEchoHeading,
+                                      "x1=1.000 x2=0.500 x3=0.200 f0=1.000 Ku=2.780 Kf=1.000 part=0.050 u0=5.000 "
+                                      "a2=0.760 a1=2.020"}));
   EXPECT_EQ(ps.Ku, 2.78f);
   EXPECT_EQ(ps.alfa1, 1.0f);
   EXPECT_EQ(ps.alfa2, 4.0f);
@@ -140,8 +149,8 @@ struct ValueCase {
 
 TEST(LoadParameters, ValuesThatAreNotNumbersTakeTheDefault) {
   const ValueCase cases[] = {
-      {"0,5", ",", 0.5f}, {"0.5", ",", 0.1f}, {"0,5", ".", 0.1f}, {"0.5", ".", 0.5f},
-      {"5 m", ".", 0.1f}, {"1 000", ".", 0.1f}, {" \"2.5\" ", ".", 2.5f}, {"1e5000", ".", 0.1f},
+      {"0,5", ",", 0.5f},     {"0.5", ",", 0.1f},     {"0,5", ".", 0.1f},       {"0.5", ".", 0.5f},
+      {"5 m", ".", 0.1f},     {"1 000", ".", 0.1f},   {" \"2.5\" ", ".", 2.5f}, {"1e5000", ".", 0.1f},
       {"-1e-50", ".", -0.0f}, {"1e-40", ".", 1e-40f}, {"", ".", 0.1f},
   };
   TempDir dir;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/report_log.h"
 
 #include <gtest/gtest.h>
@@ -28,24 +29,21 @@ TEST_P(FormatReportLine, FormatsLikePrintfWithExactTies) {
 
 INSTANTIATE_TEST_SUITE_P(
     Conversions, FormatReportLine,
-    ::testing::Values(
-        FormatCase{"Результаты синтеза:", {}, "Результаты синтеза:"},
-        FormatCase{"%.3f", {0.0625}, "0.062"},   // an exact half goes to the even digit
-        FormatCase{"%.3f", {0.1875}, "0.188"},
-        FormatCase{"%.3f", {0.0005}, "0.001"},   // 0.0005 as a double lies above the half
-        FormatCase{"%.3f", {static_cast<double>(0.1f)}, "0.100"},
-        FormatCase{"%.5f", {static_cast<double>(0.1f)}, "0.10000"},
-        FormatCase{"%.3f", {-0.0001}, "-0.000"},
-        FormatCase{"%.3f", {-0.0}, "-0.000"},
-        FormatCase{"%.5f", {-74.0}, "-74.00000"},
-        FormatCase{"%.3f", {static_cast<double>(3.4028234663852886e38f)},
-                   "340282346638528859811704183484516925440.000"},
-        FormatCase{"%g", {0.0}, "0"},
-        FormatCase{"%g", {static_cast<double>(0.02f)}, "0.02"},
-        FormatCase{"%g", {-0.5}, "-0.5"},
-        FormatCase{"%g", {static_cast<double>(1e-6f)}, "1e-06"},
-        FormatCase{"100%% at %.3f", {1.0}, "100% at 1.000"},
-        FormatCase{"e(%.3f)=%.3f", {1.46, 1.603}, "e(1.460)=1.603"}));
+    ::testing::Values(FormatCase{"Результаты синтеза:", {}, "Результаты синтеза:"},
+                      FormatCase{"%.3f", {0.0625}, "0.062"},  // an exact half goes to the even digit
+                      FormatCase{"%.3f", {0.1875}, "0.188"},
+                      FormatCase{"%.3f", {0.0005}, "0.001"},  // 0.0005 as a double lies above the half
+                      FormatCase{"%.3f", {static_cast<double>(0.1f)}, "0.100"},
+                      FormatCase{"%.5f", {static_cast<double>(0.1f)}, "0.10000"},
+                      FormatCase{"%.3f", {-0.0001}, "-0.000"}, FormatCase{"%.3f", {-0.0}, "-0.000"},
+                      FormatCase{"%.5f", {-74.0}, "-74.00000"},
+                      FormatCase{"%.3f",
+                                 {static_cast<double>(3.4028234663852886e38f)},
+                                 "340282346638528859811704183484516925440.000"},
+                      FormatCase{"%g", {0.0}, "0"}, FormatCase{"%g", {static_cast<double>(0.02f)}, "0.02"},
+                      FormatCase{"%g", {-0.5}, "-0.5"}, FormatCase{"%g", {static_cast<double>(1e-6f)}, "1e-06"},
+                      FormatCase{"100%% at %.3f", {1.0}, "100% at 1.000"},
+                      FormatCase{"e(%.3f)=%.3f", {1.46, 1.603}, "e(1.460)=1.603"}));
 
 TEST(FormatReportLineErrors, MismatchedFormatsThrow) {
   const std::vector<double> one{1.0};

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "report/chart_data.h"
+#include "chart/chart_data.h"
 #include "report/messages.h"
 #include "support.h"
 #include "synthesis/synthesis.h"
@@ -41,7 +42,7 @@ class Sweep : public ::testing::Test {
     try {
       RunSweep(ps, file, ".", report, chart);
     } catch (const FloatError& e) {
-      return errorBoxText(e.what());
+      return errorBoxText(floatFaultMessage(e.fault()));
     }
     return {};
   }
@@ -102,8 +103,8 @@ TEST_F(Sweep, DriveStopsAtTheApplicabilityLimit) {
 
 TEST_F(Sweep, ChartCallOrder) {
   ASSERT_EQ(run(plant("[alfa]\nalfa1=1\nalfa2=1.5\nalfastep=0.25\n")), "");
-  EXPECT_EQ(chart.calls, (std::vector<std::string>{"clear 0", "clear 1", "clear 2",
-                                                    std::string("status ") + msg::kStatusSuccess}));
+  EXPECT_EQ(chart.calls,
+            (std::vector<std::string>{"clear 0", "clear 1", "clear 2", std::string("status ") + msg::kStatusSuccess}));
   EXPECT_EQ(chart.points(0), 2u);
 }
 
@@ -146,15 +147,17 @@ TEST_F(Sweep, OptimumChoice) {
   // u at alfa 2, 2.25, 2.5, 2.75 for this plant; u0 picks the crossing.
   const Case cases[] = {
       // No degree with u above u0.
-      {"1e30", {"Минимум e=0.000 достигнут при alfa*=2.000", "Результаты синтеза:",
-                "max(u) не превысил u0=1000000015047466219876688855040.000, значит alfaопт=2.000",
-                "Минимально возможная ошибка e(2.000)=0.000",
-                "Для оптимальной степени устойчивости alfaопт=2.00000 Ke=8.00000 b2=0.62500 b1=1.37500"}},
+      {"1e30",
+       {"Минимум e=0.000 достигнут при alfa*=2.000",
+        "Результаты синтеза:", "max(u) не превысил u0=1000000015047466219876688855040.000, значит alfaопт=2.000",
+        "Минимально возможная ошибка e(2.000)=0.000",
+        "Для оптимальной степени устойчивости alfaопт=2.00000 Ke=8.00000 b2=0.62500 b1=1.37500"}},
       // Crossing at the first degree, which is also alfa*: a tie keeps alfa*.
-      {"-1", {"При alfa**=2.000 max(u)=", "Также при alfa*=2.000 e=0.000",
-              "Минимум e=0.000 достигнут при alfa*=2.000", "Результаты синтеза:",
-              "alfa**=2.000 > alfa*=2.000, значит alfaопт=2.000", "Минимально возможная ошибка e(2.000)=0.000",
-              "Для оптимальной степени устойчивости alfaопт=2.00000 Ke=8.00000 b2=0.62500 b1=1.37500"}},
+      {"-1",
+       {"При alfa**=2.000 max(u)=", "Также при alfa*=2.000 e=0.000", "Минимум e=0.000 достигнут при alfa*=2.000",
+        "Результаты синтеза:", "alfa**=2.000 > alfa*=2.000, значит alfaопт=2.000",
+        "Минимально возможная ошибка e(2.000)=0.000",
+        "Для оптимальной степени устойчивости alfaопт=2.00000 Ke=8.00000 b2=0.62500 b1=1.37500"}},
   };
   for (const Case& c : cases) {
     std::string text = plant("[alfa]\nalfa1=2\nalfa2=3\nalfastep=0.25\n");
@@ -168,8 +171,9 @@ TEST_F(Sweep, OptimumChoice) {
 
 TEST_F(Sweep, UEqualToU0IsNoCrossing) {
   // With f0 = 0 and x1 = x2 = x3 = 0, u is exactly 0.
-  std::string text = "[Data]\nx1=0\nx2=0\nx3=0\nf0=0\nKu=1\nKf=1\npart=0\nu0=0\n[L1P]\na2=1\na1=1\n"
-                     "[alfa]\nalfa1=1\nalfa2=2\nalfastep=0.5\n";
+  std::string text =
+      "[Data]\nx1=0\nx2=0\nx3=0\nf0=0\nKu=1\nKf=1\npart=0\nu0=0\n[L1P]\na2=1\na1=1\n"
+      "[alfa]\nalfa1=1\nalfa2=2\nalfastep=0.5\n";
   ASSERT_EQ(run(text), "");
   EXPECT_EQ(results()[2], "max(u) не превысил u0=0.000, значит alfaопт=1.000");
 }
@@ -188,9 +192,9 @@ TEST_F(Sweep, ApplicabilityFailingAtTheFirstDegree) {
   text.replace(text.find("part=0.05"), 9, "part=5");
   ASSERT_EQ(run(text), "");
   const std::string violation = "При alfa=1.000 нарушено условие применимости формулы";
-  EXPECT_EQ(results(), (std::vector<std::string>{
-                           violation,
-                           "Ни одна степень устойчивости не рассчитана: alfa1=1.000 alfa2=4.000 alfastep=0.020"}));
+  EXPECT_EQ(results(),
+            (std::vector<std::string>{
+                violation, "Ни одна степень устойчивости не рассчитана: alfa1=1.000 alfa2=4.000 alfastep=0.020"}));
   EXPECT_EQ(chart.data.status, violation);
   EXPECT_EQ(chart.points(0), 0u);
 }
@@ -230,7 +234,7 @@ TEST_F(Sweep, ArithmeticErrorAbortsWithAStatusLine) {
   std::string error = run(plant("[alfa]\nalfa1=5e12\nalfa2=1e13\nalfastep=1e12\n"));
   EXPECT_EQ(error, "Floating point overflow.");
   EXPECT_EQ(chart.data.status, "Расчет прерван: Floating point overflow.");
-  EXPECT_EQ(chart.points(0), 2u);  // what was drawn stays
+  EXPECT_EQ(chart.points(0), 2u);      // what was drawn stays
   EXPECT_EQ(report.lines.size(), 2u);  // no final report
 }
 

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <random>
 
-#include "synthesis/formulas.h"
 #include "support.h"
+#include "synthesis/formulas.h"
 #include "synthesis/synthesis.h"
 
 namespace modalsynth {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart under the mouse and the keyboard, in the main window: zoom, undo
 // zoom, pan, the context menu on a click but not on a drag, the read-out of
 // the nearest degree, and what the clipboard copy shows. Real mouse events go
@@ -21,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
+#include "chart/chart_data.h"
+#include "gui/chart_view.h"
+#include "gui/main_window.h"
 #include "params/number_syntax.h"
 #include "params/parameter_file.h"
-#include "report/chart_data.h"
-#include "report/chart_view.h"
 #include "synthesis/synthesis.h"
 
 using namespace modalsynth;
@@ -215,9 +216,8 @@ class ChartInteractionTest : public QObject {
         break;
       case Expect::Pan: {
         // Every range moves by the pointer's way in values and keeps its span.
-        const Ranges shifted{before.x0 - (b.alfa - a.alfa), before.x1 - (b.alfa - a.alfa),
-                             before.left0 - (b.e - a.e),    before.left1 - (b.e - a.e),
-                             before.right0 - (b.u - a.u),   before.right1 - (b.u - a.u)};
+        const Ranges shifted{before.x0 - (b.alfa - a.alfa), before.x1 - (b.alfa - a.alfa), before.left0 - (b.e - a.e),
+                             before.left1 - (b.e - a.e),    before.right0 - (b.u - a.u),   before.right1 - (b.u - a.u)};
         QVERIFY2(sameRanges(after, shifted), qPrintable(describe(after) + " / " + describe(shifted)));
         QVERIFY(!sameRanges(after, before));
         QVERIFY(chart.isZoomed());

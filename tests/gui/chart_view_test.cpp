@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart view's display reduction and the command-line tool's chart export.
 
 #include <QFile>
@@ -8,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "report/chart_view.h"
+#include "gui/chart_view.h"
 
 using namespace modalsynth;
 
@@ -20,9 +21,7 @@ std::vector<ChartPoint> flatLine(int n) {
   return points;
 }
 
-bool contains(const QList<QPointF>& shown, ChartPoint p) {
-  return shown.contains(QPointF(p.x, p.y));
-}
+bool contains(const QList<QPointF>& shown, ChartPoint p) { return shown.contains(QPointF(p.x, p.y)); }
 
 }  // namespace
 
@@ -38,8 +37,8 @@ class ChartViewTest : public QObject {
 
   void reductionKeepsEveryColumnsExtremesInOrder() {
     std::vector<ChartPoint> points = flatLine(10001);
-    points[5000].y = 10;   // a spike
-    points[5001].y = -4;   // and a dip right after it, in the same column
+    points[5000].y = 10;  // a spike
+    points[5001].y = -4;  // and a dip right after it, in the same column
     points[7000].y = -5;
     const int columns = 20;
     const QList<QPointF> shown = reduceForDisplay(points, 0, 1, columns);

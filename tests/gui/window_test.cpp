@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop window, driven as a user drives it: buttons, edit box, context
 // menu, clipboard, resizing and closing. Runs headless (QT_QPA_PLATFORM=offscreen).
 //
@@ -17,9 +18,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTest>
 #include <QValueAxis>
 #include <algorithm>
 #include <cstdlib>
@@ -30,11 +31,11 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
+#include "chart/chart_data.h"
+#include "gui/chart_view.h"
+#include "gui/main_window.h"
 #include "params/number_syntax.h"
 #include "params/parameter_file.h"
-#include "report/chart_data.h"
-#include "report/chart_view.h"
 #include "report/messages.h"
 #include "synthesis/synthesis.h"
 
@@ -88,7 +89,7 @@ CoreSweep coreSweep() {
   try {
     RunSweep(ps, file, regionalDecimalSeparator(), result.report, recording);
   } catch (const FloatError& error) {
-    result.error = error.what();
+    result.error = std::string(floatFaultMessage(error.fault()));
   }
   return result;
 }
@@ -141,8 +142,9 @@ class WindowTest : public QObject {
 
  private slots:
   void initTestCase() {
-    previousHandler_ = setMessageBoxHandler(
-        [this](QWidget*, MessageKind kind, const QString& text) { boxes_.push_back({kind, text}); });
+    previousHandler_ = setMessageBoxHandler([this](QWidget*, MessageKind kind, const QString& text) {
+      boxes_.push_back({kind, text});
+    });
   }
   void cleanupTestCase() {
     setMessageBoxHandler(previousHandler_);
@@ -282,14 +284,14 @@ class WindowTest : public QObject {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("errorBox");
     QTest::newRow("formula fails at the first degree")
-        << "alfa1=3.1\nalfa2=4\nalfastep=0.02\n" << 0 << u8("При alfa=3.100 нарушено условие применимости формулы")
-        << QString();
-    QTest::newRow("loading overflow")
-        << "alfa1=1e39\nalfa2=4\nalfastep=0.02\n" << 0 << u8("Расчет прерван: Floating point overflow.")
-        << "Floating point overflow.";
+        << "alfa1=3.1\nalfa2=4\nalfastep=0.02\n"
+        << 0 << u8("При alfa=3.100 нарушено условие применимости формулы") << QString();
+    QTest::newRow("loading overflow") << "alfa1=1e39\nalfa2=4\nalfastep=0.02\n"
+                                      << 0 << u8("Расчет прерван: Floating point overflow.")
+                                      << "Floating point overflow.";
     QTest::newRow("arithmetic error after two degrees")
-        << "alfa1=-1\nalfa2=1\nalfastep=0.5\n" << 2 << u8("Расчет прерван: Floating point division by zero.")
-        << "Floating point division by zero.";
+        << "alfa1=-1\nalfa2=1\nalfastep=0.5\n"
+        << 2 << u8("Расчет прерван: Floating point division by zero.") << "Floating point division by zero.";
   }
   void sweepStatusLineWhenItStops() {
     QFETCH(QString, alfaSection);
@@ -369,7 +371,10 @@ class WindowTest : public QObject {
     qputenv("LC_ALL", "ru_RU.UTF-8");
     const bool comma = regionalDecimalSeparator() == ",";
     if (!comma) {
-      if (saved.isNull()) qunsetenv("LC_ALL"); else qputenv("LC_ALL", saved);
+      if (saved.isNull())
+        qunsetenv("LC_ALL");
+      else
+        qputenv("LC_ALL", saved);
       if (qEnvironmentVariableIsSet("MODALSYNTH_REQUIRE_TEST_LOCALE")) QFAIL("ru_RU.UTF-8 is not installed");
       QSKIP("ru_RU.UTF-8 is not installed");
     }
@@ -377,7 +382,10 @@ class WindowTest : public QObject {
     auto form = openWindow();
     QTest::keyClicks(form->Edit1, "1,5");
     click(form->Button2);
-    if (saved.isNull()) qunsetenv("LC_ALL"); else qputenv("LC_ALL", saved);
+    if (saved.isNull())
+      qunsetenv("LC_ALL");
+    else
+      qputenv("LC_ALL", saved);
     const QStringList lines = memoLines(*form);
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[1].contains(QLatin1String("u0=2.500")));
@@ -450,7 +458,8 @@ class WindowTest : public QObject {
     double lo = all[0].y, hi = all[0].y;
     for (const ChartPoint& p : all) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
     double shownLo = lo + 1, shownHi = hi - 1;
-    for (const QPointF& p : form->Series1->points()) shownLo = std::min(shownLo, p.y()), shownHi = std::max(shownHi, p.y());
+    for (const QPointF& p : form->Series1->points())
+      shownLo = std::min(shownLo, p.y()), shownHi = std::max(shownHi, p.y());
     QCOMPARE(shownLo, lo);
     QCOMPARE(shownHi, hi);
     QCOMPARE(form->Series1->at(0).x(), all.front().x);
@@ -497,13 +506,17 @@ class WindowTest : public QObject {
     QTest::addColumn<QString>("typed");     // at the end of the box before the command
     QTest::addColumn<QString>("expected");  // the box after the command
     QTest::addColumn<int>("caretLine");
-    const QString echo = u8("Расчет выполнен для следующих исходных данных:\n"
-                            "x1=1.000 x2=0.500 x3=0.200 f0=1.000 Ku=2.780 Kf=1.000 part=0.050 u0=5.000 a2=0.760 "
-                            "a1=2.020\n");
+    const QString echo =
+        u8("Расчет выполнен для следующих исходных данных:\n"
+           "x1=1.000 x2=0.500 x3=0.200 f0=1.000 Ku=2.780 Kf=1.000 part=0.050 u0=5.000 a2=0.760 "
+           "a1=2.020\n");
     const QString coefficients = u8("Для степени устойчивости alfa=1.50000 Ke=0.92266 b2=0.54581 b1=1.61014");
     QTest::newRow("empty box") << QString() << echo + coefficients + "\n" << 3;
-    QTest::newRow("typed text") << "note" << "note\n" + echo + coefficients << 3;
-    QTest::newRow("typed line break") << "note\n" << "note\n" + echo + coefficients + "\n" << 4;
+    QTest::newRow("typed text") << "note"
+                                << "note\n" + echo + coefficients << 3;
+    QTest::newRow("typed line break") << "note\n"
+                                      << "note\n" + echo + coefficients + "\n"
+                                      << 4;
   }
   void reportLinesKeepTheirOwnLines() {
     QFETCH(QString, typed);
@@ -560,7 +573,8 @@ class WindowTest : public QObject {
     QApplication::setActiveWindow(form.get());
     form->Memo1->setFocus();
     QTRY_VERIFY(form->Memo1->hasFocus());
-    QTest::keyClick(form->Memo1, static_cast<Qt::Key>(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    QTest::keyClick(form->Memo1, static_cast<Qt::Key>(key),
+                    key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
     QVERIFY(form->Memo1->toPlainText().isEmpty());
     QCOMPARE(QApplication::focusWidget(), form->findChild<QWidget*>(next, Qt::FindDirectChildrenOnly));
   }

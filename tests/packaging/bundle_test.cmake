@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The portable bundle, made and used as a user would:
 #   cmake -DCPACK=... -DBUILD_DIR=... -DWORK=... -DGOLDEN=... -DVERSION=...
 #         -DWINDOW=ON|OFF -DMAN_PAGES=ON|OFF -P bundle_test.cmake
@@ -23,7 +24,7 @@ if(NOT status EQUAL 0)
 endif()
 set(root "${WORK}/unpacked/modalsynth-${VERSION}-Linux")
 
-set(expected bin/modalsynth-cli bin/modalsynth.txt share/modalsynth/examples/servo.txt)
+set(expected bin/modalsynth-cli bin/modalsynth.txt share/modalsynth/examples/servo.txt share/doc/modalsynth/LICENSE)
 if(WINDOW)
   list(APPEND expected bin/modalsynth share/applications/modalsynth.desktop
        share/metainfo/org.modalsynth.modalsynth.metainfo.xml share/icons/hicolor/scalable/apps/modalsynth.svg)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a command left behind, and the shape every run of it must have
 // whatever the parameter file holds: the echo lines first, then either the
@@ -10,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "arith/float_model.h"
 #include "params/parameter_file.h"
-#include "synthesis/float_model.h"
 #include "synthesis/synthesis.h"
 
 namespace modalsynth::hardening {
@@ -31,9 +32,9 @@ class CheckingChart : public ChartSink {
   void addPoint(int series, double x, double y, Colour colour) override;
   void setStatusLine(const std::string& text) override { status = text; }
 
-  std::vector<int> clears;                // series cleared, in call order
-  std::size_t points[3] = {0, 0, 0};      // points per series
-  std::vector<std::string> faults;        // what went wrong on the way
+  std::vector<int> clears;            // series cleared, in call order
+  std::size_t points[3] = {0, 0, 0};  // points per series
+  std::vector<std::string> faults;    // what went wrong on the way
   std::string status;
 
  private:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Properties of both commands over generated parameter files and typed
 // degrees: each run ends with its complete report or exactly one error, the
 // echo lines come first and show what the file holds, and the sweep's
@@ -30,8 +31,8 @@ constexpr double kMaxDegreesPerFile = 2000;
 class TempFile {
  public:
   TempFile()
-      : path_(std::filesystem::temp_directory_path() /
-              ("modalsynth-property-" + std::to_string(::getpid()) + ".txt")) {}
+      : path_(std::filesystem::temp_directory_path() / ("modalsynth-property-" + std::to_string(::getpid()) + ".txt")) {
+  }
   ~TempFile() {
     std::error_code ec;
     std::filesystem::remove(path_, ec);
@@ -75,9 +76,7 @@ std::string expectedEcho(const GeneratedFile& f) {
   return formatReportLine(msg::kEchoValues, values);
 }
 
-std::string describe(const GeneratedFile& f) {
-  return "separator '" + f.separator + "', file:\n" + quoted(f.text);
-}
+std::string describe(const GeneratedFile& f) { return "separator '" + f.separator + "', file:\n" + quoted(f.text); }
 
 TEST(CommandProperty, SweepOfAnyFileEndsInItsFinalReportOrOneError) {
   FileGenerator generator(kSeed);
@@ -104,16 +103,16 @@ TEST(CommandProperty, SweepOfAnyFileEndsInItsFinalReportOrOneError) {
       ++seen["no degree"];
     } else {
       const std::string& status = outcome.chart.status;
-      ++seen[status == msg::kStatusSuccess                ? "to alfa2"
-             : status.starts_with("При alfa=")            ? "not applicable"
-             : status.starts_with("Шаг alfastep=")        ? "step stalled"
-                                                          : status];
+      ++seen[status == msg::kStatusSuccess         ? "to alfa2"
+             : status.starts_with("При alfa=")     ? "not applicable"
+             : status.starts_with("Шаг alfastep=") ? "step stalled"
+                                                   : status];
     }
   }
   for (const auto& [ending, count] : seen) std::cout << ending << ": " << count << '\n';
-  for (const char* ending : {"load overflow", "no degree", "to alfa2", "not applicable", "step stalled",
-                             "Floating point division by zero", "Invalid floating point operation",
-                             "Floating point overflow"})
+  for (const char* ending :
+       {"load overflow", "no degree", "to alfa2", "not applicable", "step stalled", "Floating point division by zero",
+        "Invalid floating point operation", "Floating point overflow"})
     EXPECT_GT(seen[ending], 0) << "no generated sweep ended with: " << ending;
 }
 
@@ -169,12 +168,8 @@ TEST(CommandProperty, FlagTestAgreesWithTheOperationByOperationCheck) {
     CollectingReport report;
     LoadParameters(loaded, ParameterFile(temp.write(f.text)), f.separator, report);
     const float a1 = loaded.alfa1, step = loaded.alfastep;
-    const float degrees[] = {a1,
-                             static_cast<float>(a1 + step * std::uniform_int_distribution<int>(1, 300)(rng)),
-                             -a1,
-                             0.0f,
-                             1e-30f,
-                             1e20f};
+    const float degrees[] = {
+        a1, static_cast<float>(a1 + step * std::uniform_int_distribution<int>(1, 300)(rng)), -a1, 0.0f, 1e-30f, 1e20f};
     for (float degree : degrees) {
       ParameterSet fast = loaded;
       fast.alfa = degree;

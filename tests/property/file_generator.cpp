@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_generator.h"
 
 #include <locale.h>
@@ -58,14 +59,17 @@ std::string FileGenerator::oddCase(const std::string& name) {
   std::string s = name;
   switch (pick(6)) {
     case 0:
-      std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+      std::transform(s.begin(), s.end(), s.begin(),
+                     [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
       break;
     case 1:
-      std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+      std::transform(s.begin(), s.end(), s.begin(),
+                     [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
       break;
     case 2:
       for (char& ch : s)
-        if (chance(0.5)) ch = static_cast<char>(std::isupper(static_cast<unsigned char>(ch)) ? std::tolower(ch) : std::toupper(ch));
+        if (chance(0.5))
+          ch = static_cast<char>(std::isupper(static_cast<unsigned char>(ch)) ? std::tolower(ch) : std::toupper(ch));
       break;
     default:
       break;
@@ -88,7 +92,7 @@ std::string FileGenerator::number(double realistic, const std::string& separator
       break;
   }
   canonical = buffer;
-  if (canonical.starts_with("0.") && chance(0.3)) canonical.erase(0, 1);  // ".5"
+  if (canonical.starts_with("0.") && chance(0.3)) canonical.erase(0, 1);                     // ".5"
   if (canonical.find_first_of(".eE") == std::string::npos && chance(0.3)) canonical += '.';  // "5."
   if (canonical.find_first_of(".eE") == std::string::npos && chance(0.1)) canonical += 'e';  // "5e": exponent 0
   if (!std::signbit(realistic) && chance(0.15)) canonical = "+" + canonical;
@@ -138,8 +142,8 @@ GeneratedText FileGenerator::value(double realistic, const std::string& separato
       return unreadable(replaceAll(canonical, ".", other));
     }
     case 8: {
-      static const char* const kWords[] = {"1,000.5", "1.000,5", "1 000", "inf",  "nan", "0x10",   "abc",
-                                           "",        "--1",     "+-1",   "e5",   "1e5.5", "\"\"", "2.5.1"};
+      static const char* const kWords[] = {"1,000.5", "1.000,5", "1 000", "inf", "nan",   "0x10", "abc",
+                                           "",        "--1",     "+-1",   "e5",  "1e5.5", "\"\"", "2.5.1"};
       return unreadable(kWords[pick(14)]);
     }
     case 9: {
@@ -223,7 +227,7 @@ GeneratedFile FileGenerator::anyFile() {
     for (int k : repeated) t += std::string(kKeys[k]) + "=777" + eol;  // the first occurrence wins
   }
   if (chance(0.05)) t += "[" + oddCase("data") + "]" + eol + "x1=4242" + eol;  // a repeated section: ignored
-  if (chance(0.2) && t.ends_with(eol)) t.resize(t.size() - eol.size());      // no line end at the end
+  if (chance(0.2) && t.ends_with(eol)) t.resize(t.size() - eol.size());        // no line end at the end
   return f;
 }
 

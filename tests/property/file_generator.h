@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Generated parameter files and typed degrees, each with what loading it must
 // give: for every key the single-precision value, the default, or an
@@ -21,8 +22,8 @@ struct Expected {
 };
 
 inline constexpr int kKeyCount = 13;
-inline constexpr std::array<const char*, kKeyCount> kKeys = {"x1", "x2", "x3",   "f0", "Ku",    "Kf",   "part",
-                                                               "u0", "a2", "a1", "alfa1", "alfa2", "alfastep"};
+inline constexpr std::array<const char*, kKeyCount> kKeys = {"x1", "x2", "x3", "f0",    "Ku",    "Kf",      "part",
+                                                             "u0", "a2", "a1", "alfa1", "alfa2", "alfastep"};
 
 struct GeneratedFile {
   std::string text;

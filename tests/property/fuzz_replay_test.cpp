@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays the fuzz targets' seed corpus and every input a fuzzer found
 // (fuzz/regressions) through the same targets, with the same invariants, in
 // the normal and the sanitizer builds.
@@ -27,7 +28,8 @@ class FuzzReplay : public testing::TestWithParam<Target> {};
 TEST_P(FuzzReplay, EveryStoredInputKeepsTheInvariants) {
   const Target& target = GetParam();
   const std::filesystem::path root = MODALSYNTH_SOURCE_DIR;
-  std::vector<std::filesystem::path> dirs = {root / "fuzz/corpus" / target.name, root / "fuzz/regressions" / target.name};
+  std::vector<std::filesystem::path> dirs = {root / "fuzz/corpus" / target.name,
+                                             root / "fuzz/regressions" / target.name};
   if (target.examples) dirs.push_back(root / "examples");
   int replayed = 0;
   for (const auto& dir : dirs) {

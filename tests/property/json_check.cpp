@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "json_check.h"
 
 #include <algorithm>
@@ -35,8 +36,10 @@ std::string checkDecimalPoints(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
       continue;
     }
     if (c == '"') {
@@ -69,7 +72,8 @@ std::string checkSweep(const Json& doc, const std::vector<std::string>& report) 
   if (limit.is_null() == anyLike(msg::kLimitCrossed)) return "limit and the crossing line disagree";
   if (!limit.is_null()) {
     const Json& p = doc.at("parameters");
-    const std::string crossed = formatted(msg::kLimitCrossed, {number(limit, "alfa"), number(limit, "u"), number(p, "u0")});
+    const std::string crossed =
+        formatted(msg::kLimitCrossed, {number(limit, "alfa"), number(limit, "u"), number(p, "u0")});
     const auto at = std::find(report.begin(), report.end(), crossed);
     if (at == report.end() || at + 1 == report.end() ||
         *(at + 1) != formatted(msg::kLimitError, {number(limit, "alfa"), number(limit, "e")}))
@@ -95,8 +99,8 @@ std::string checkSweep(const Json& doc, const std::vector<std::string>& report) 
   if ((end == "no_degree") != noDegree) return "end and the no-degree line disagree";
   if (noDegree) {
     const Json& p = doc.at("parameters");
-    if (degrees != 0 || report.back() != formatted(msg::kNoDegree, {number(p, "alfa1"), number(p, "alfa2"),
-                                                                     number(p, "alfastep")}))
+    if (degrees != 0 ||
+        report.back() != formatted(msg::kNoDegree, {number(p, "alfa1"), number(p, "alfa2"), number(p, "alfastep")}))
       return "no_degree does not give its line";
   }
   if (end == "not_applicable" && !anyLike(msg::kNotApplicable)) return "not_applicable without its line";
@@ -104,9 +108,8 @@ std::string checkSweep(const Json& doc, const std::vector<std::string>& report) 
     const Json& p = doc.at("parameters");
     const std::string stalled = formatted(msg::kStepStalled, {number(p, "alfastep"), 0.0});
     const std::string head = stalled.substr(0, stalled.find(" не увеличивает"));
-    if (!anyLike(msg::kStepStalled) || std::none_of(report.begin(), report.end(), [&](const std::string& l) {
-          return l.starts_with(head + " ");
-        }))
+    if (!anyLike(msg::kStepStalled) ||
+        std::none_of(report.begin(), report.end(), [&](const std::string& l) { return l.starts_with(head + " "); }))
       return "step_stalled does not give its line";
   }
   if ((end == "degree_limit") != anyLike(msg::kStepLimit)) return "end and the degree-limit line disagree";
@@ -122,8 +125,8 @@ std::string checkCoefficients(const Json& doc, const std::vector<std::string>& r
   const bool haveValues = !doc.at("alfa").is_null();
   if (end == "completed") {
     if (!error.is_null() || !haveValues) return "completed without its values";
-    if (report.back() != formatted(msg::kDegreeCoefficients, {number(doc, "alfa"), number(doc, "Ke"),
-                                                              number(doc, "b2"), number(doc, "b1")}))
+    if (report.back() != formatted(msg::kDegreeCoefficients,
+                                   {number(doc, "alfa"), number(doc, "Ke"), number(doc, "b2"), number(doc, "b1")}))
       return "the coefficients do not give the last line";
   } else if (end == "not_a_number") {
     if (haveValues || error != msg::kDegreeRequired || report.size() != 2) return "not_a_number is not as reported";
@@ -152,10 +155,9 @@ std::string checkJsonDocument(const std::string& document, const std::vector<std
     if (p.is_null() == loaded) return "parameters and the echo disagree";
     if (loaded) {
       if (p.size() != 13) return "not thirteen parameters";
-      const std::string echo =
-          formatted(msg::kEchoValues, {number(p, "x1"), number(p, "x2"), number(p, "x3"), number(p, "f0"),
-                                       number(p, "Ku"), number(p, "Kf"), number(p, "part"), number(p, "u0"),
-                                       number(p, "a2"), number(p, "a1")});
+      const std::string echo = formatted(
+          msg::kEchoValues, {number(p, "x1"), number(p, "x2"), number(p, "x3"), number(p, "f0"), number(p, "Ku"),
+                             number(p, "Kf"), number(p, "part"), number(p, "u0"), number(p, "a2"), number(p, "a1")});
       if (report[1] != echo) return "parameters do not give the echo line";
       for (const char* key : {"alfa1", "alfa2", "alfastep"}) (void)number(p, key);
     } else if (doc.at("error").is_null()) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checks a command-line tool's JSON document against the report the same
 // command wrote: the "report" array is the report, and every number the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes tests/golden/degree_oracle.csv: one sweep degree per row, computed
 here in exact rational arithmetic with explicit roundings, independently of
 the C++ code, so the test can compare the compiled arithmetic bit for bit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The chart's content as plain data: the points of the four series and the
 // status line. RecordingChart collects a sweep's points into it, so that a
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "synthesis/synthesis.h"
+#include "chart/chart_sink.h"
 
 namespace modalsynth {
 

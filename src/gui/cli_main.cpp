@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line tool of a build with the chart view: as cli_main.cpp, and
 // `sweep --plot` draws the chart offscreen with the window's chart code.
 
@@ -7,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/cli.h"
-#include "report/chart_view.h"
+#include "cli/cli.h"
+#include "gui/chart_view.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);

@@ -1,4 +1,5 @@
-#include "app/main_window.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,8 +24,8 @@
 #include <exception>
 #include <utility>
 
+#include "gui/chart_view.h"
 #include "params/number_syntax.h"
-#include "report/chart_view.h"
 #include "report/messages.h"
 #include "synthesis/synthesis.h"
 
@@ -94,8 +95,8 @@ std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, MessageKind kind, c
   // larger than the box's own, beside the frame's buttons.
   const int captionWidth = QFontMetrics(box->font()).horizontalAdvance(title) * 5 / 4 + kCaptionButtonsWidth;
   if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
-    grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
-                  1, grid->columnCount());
+    grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
   return box;
 }
 
@@ -126,7 +127,7 @@ int runGuarded(const std::function<void()>& startUp) {
   try {
     startUp();
   } catch (const std::exception& error) {
-    showErrorBox(nullptr, error.what());
+    showErrorBox(nullptr, errorMessage(error));
   }
   return 0;
 }
@@ -237,7 +238,7 @@ void TForm1::runCommand(Command&& command) {
   try {
     std::forward<Command>(command)();
   } catch (const std::exception& error) {
-    showErrorBox(this, error.what());
+    showErrorBox(this, errorMessage(error));
   }
 }
 

@@ -1,4 +1,5 @@
-#include "report/chart_view.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/chart_view.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -106,8 +107,8 @@ std::span<const ChartPoint>::iterator firstAtOrAfter(std::span<const ChartPoint>
 // segments cross the edges.
 std::pair<std::size_t, std::size_t> visiblePart(std::span<const ChartPoint> points, double xMin, double xMax) {
   auto first = firstAtOrAfter(points, xMin);
-  auto last = std::upper_bound(points.begin(), points.end(), xMax,
-                               [](double x, const ChartPoint& p) { return x < p.x; });
+  auto last =
+      std::upper_bound(points.begin(), points.end(), xMax, [](double x, const ChartPoint& p) { return x < p.x; });
   if (first != points.begin()) --first;
   if (last != points.end()) ++last;
   if (last < first) last = first;
@@ -197,8 +198,8 @@ std::size_t firstNotBelow(const ChartPoint* p, std::size_t from, std::size_t end
     }
   }
   const auto notBelow = [&](const ChartPoint* from_, const ChartPoint* to) {
-    return static_cast<std::size_t>(
-        std::partition_point(from_, to, [&](const ChartPoint& q) { return q.x < limit; }) - p);
+    return static_cast<std::size_t>(std::partition_point(from_, to, [&](const ChartPoint& q) { return q.x < limit; }) -
+                                    p);
   };
   return k < end && below(k) ? notBelow(p + k + 1, p + end) : notBelow(p + from, p + k);
 }
@@ -463,9 +464,7 @@ void ChartView::setVisibleRanges(double xMin, double xMax, double leftMin, doubl
   updateDisplay();
 }
 
-QRectF ChartView::plotRect() const {
-  return viewportTransform().mapRect(chart_->mapRectToScene(chart_->plotArea()));
-}
+QRectF ChartView::plotRect() const { return viewportTransform().mapRect(chart_->mapRectToScene(chart_->plotArea())); }
 
 void ChartView::zoomTo(const QRectF& rectangle) {
   const QRectF plot = plotRect();
@@ -477,8 +476,7 @@ void ChartView::zoomTo(const QRectF& rectangle) {
   const double fy0 = (plot.bottom() - r.bottom()) / plot.height(), fy1 = (plot.bottom() - r.top()) / plot.height();
   setVisibleRanges(along(axisX_->min(), axisX_->max(), fx0), along(axisX_->min(), axisX_->max(), fx1),
                    along(axisLeft_->min(), axisLeft_->max(), fy0), along(axisLeft_->min(), axisLeft_->max(), fy1),
-                   along(axisRight_->min(), axisRight_->max(), fy0),
-                   along(axisRight_->min(), axisRight_->max(), fy1));
+                   along(axisRight_->min(), axisRight_->max(), fy0), along(axisRight_->min(), axisRight_->max(), fy1));
 }
 
 // Moves the view with the pointer: offset is the pointer's way since the
@@ -581,7 +579,7 @@ void ChartView::mousePressEvent(QMouseEvent* event) {
   } else {
     // A right press anywhere may become a click; only one in the plot pans.
     drag_ = Drag::Pan;
-    pressRanges_ = {axisX_->min(),    axisX_->max(),    axisLeft_->min(),
+    pressRanges_ = {axisX_->min(),    axisX_->max(),     axisLeft_->min(),
                     axisLeft_->max(), axisRight_->min(), axisRight_->max()};
     pressPlotSize_ = plotRect().size();
     if (!inPlot) pressRanges_.fill(std::numeric_limits<double>::quiet_NaN());
@@ -698,8 +696,7 @@ void ChartView::showReadout(const QPointF& position) {
   const ChartPoint& degree = (*degrees)[nearestPoint(*degrees, alfa)];
 
   std::string text = formatReportLine(msg::kReadoutDegree, std::array{degree.x});
-  static constexpr std::array<const char*, 3> kFormats{msg::kReadoutError, msg::kReadoutControl,
-                                                       msg::kReadoutLevel};
+  static constexpr std::array<const char*, 3> kFormats{msg::kReadoutError, msg::kReadoutControl, msg::kReadoutLevel};
   for (std::size_t i = 0; i < kFormats.size(); ++i) {
     const std::vector<ChartPoint>& points = content_.series[i].points;
     if (const auto at = pointAt(points, degree.x))

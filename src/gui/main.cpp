@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program: one window. --help and --version print and exit
 // before any display is needed; other arguments go to the toolkit.
 
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
+#include "gui/main_window.h"
 #include "report/messages.h"
 
 namespace {

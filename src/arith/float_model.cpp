@@ -1,6 +1,5 @@
-#include "synthesis/float_model.h"
-
-#include "report/messages.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "arith/float_model.h"
 
 namespace modalsynth {
 
@@ -10,19 +9,23 @@ namespace {
 constexpr std::uint32_t kFaultBits = 0x01 | 0x04 | 0x08;
 }  // namespace
 
-std::string_view floatFaultMessage(FloatFault fault) noexcept {
+namespace {
+// A name for diagnostics; what the user reads comes from the message
+// catalogue by the fault (floatFaultMessage).
+const char* faultName(FloatFault fault) noexcept {
   switch (fault) {
     case FloatFault::InvalidOperation:
-      return msg::kInvalidOperation;
+      return "invalid operation";
     case FloatFault::DivisionByZero:
-      return msg::kDivisionByZero;
+      return "division by zero";
     case FloatFault::Overflow:
-      return msg::kOverflow;
+      return "overflow";
   }
-  return msg::kInvalidOperation;
+  return "invalid operation";
 }
+}  // namespace
 
-FloatError::FloatError(FloatFault fault) : std::runtime_error(std::string(floatFaultMessage(fault))), fault_(fault) {}
+FloatError::FloatError(FloatFault fault) : std::runtime_error(faultName(fault)), fault_(fault) {}
 
 void raiseFloatFault(FloatFault fault) { throw FloatError(fault); }
 

@@ -1,13 +1,15 @@
-#include "app/cli.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/cli.h"
 
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
-#include "app/json_report.h"
+#include "cli/json_report.h"
 #include "params/number_syntax.h"
 #include "params/parameter_file.h"
 #include "report/messages.h"
@@ -69,9 +71,9 @@ class LoadWatcher : public LoadObserver {
       : err_(err), quiet_(quiet), separator_(separator) {}
   void unreadableValue(const IniEntry& entry, double defaultValue) override {
     if (quiet_) return;
-    err_ << kPrefix << msg::cli::kWarning << '[' << entry.section << "] " << entry.key << " = " << shownText(entry.value)
-         << msg::cli::kNotANumber << shownText(separator_) << "; " << shortestDefault(defaultValue) << msg::cli::kIsUsed
-         << '\n';
+    err_ << kPrefix << msg::cli::kWarning << '[' << entry.section << "] " << entry.key << " = "
+         << shownText(entry.value) << msg::cli::kNotANumber << shownText(separator_) << "; "
+         << shortestDefault(defaultValue) << msg::cli::kIsUsed << '\n';
   }
   void loaded(const ParameterSet& ps) override { inputs = ps; }
   std::optional<ParameterSet> inputs;
@@ -131,6 +133,24 @@ std::string lowerExtension(const std::string& path) {
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext;
 }
+
+}  // namespace
+
+std::string unreadableReason(const ParameterFile& file) {
+  const std::optional<FileProblem> problem = file.problem();
+  if (!problem) return {};
+  switch (problem->kind) {
+    case FileProblem::Folder:
+      return msg::cli::kIsFolder;
+    case FileProblem::NotRegular:
+      return msg::cli::kNotRegularFile;
+    case FileProblem::System:
+      break;
+  }
+  return std::strerror(problem->error);
+}
+
+namespace {
 
 // The folder an output file goes into must exist before anything runs.
 bool folderExists(const std::string& path) {
@@ -215,7 +235,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
   }
   if (!params.empty()) {
-    if (std::string reason = ParameterFile(params).unreadableReason(); !reason.empty()) {
+    if (std::string reason = unreadableReason(ParameterFile(params)); !reason.empty()) {
       err << kPrefix << msg::cli::kCannotReadParams << params << ": " << reason << '\n';
       return 2;
     }
@@ -263,9 +283,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       }
     } catch (const FloatError& error) {
       out.flush();
-      err << errorBoxText(error.what()) << '\n';
+      err << errorBoxText(floatFaultMessage(error.fault())) << '\n';
       json.end = "error";
-      json.error = errorBoxText(error.what());
+      json.error = errorBoxText(floatFaultMessage(error.fault()));
       finish(1);
     }
     return status;
@@ -282,8 +302,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     RunSweep(ps, file, sep, report, chart, &result, &watcher);
   } catch (const FloatError& error) {
     out.flush();
-    err << errorBoxText(error.what()) << '\n';
-    json.error = errorBoxText(error.what());
+    err << errorBoxText(floatFaultMessage(error.fault())) << '\n';
+    json.error = errorBoxText(floatFaultMessage(error.fault()));
     sweepStatus = 1;
   }
   out.flush();

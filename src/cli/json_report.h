@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command-line tool's JSON document: what a command read, reported and
 // found, for scripts that should not parse report lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The chart view: e(alfa) against the left axis, u(alfa) and the level u0
 // against the right axis, over alfa, under a two-line title whose second line
@@ -37,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "report/chart_data.h"
+#include "chart/chart_data.h"
 #include "synthesis/synthesis.h"
 
 class QChart;
@@ -202,7 +203,7 @@ class ChartView : public QChartView {
   Qt::MouseButton dragButton_ = Qt::NoButton;
   QPoint pressPosition_;
   bool dragMoved_ = false;
-  bool menuDeferred_ = false;    // the platform asked for the menu on the press
+  bool menuDeferred_ = false;      // the platform asked for the menu on the press
   bool swallowMouseMenu_ = false;  // a right drag ended: no menu for it
   std::array<double, 6> pressRanges_{};
   QSizeF pressPlotSize_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the chart across the top, the two command buttons and the
 // edit box under it, the report box along the bottom. The commands run to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // modalsynth-example-copy SOURCE TARGET
 // Puts the example parameter file SOURCE at TARGET, its numbers written with
 // the decimal separator in force now (localized_copy.h), unless TARGET is

@@ -1,4 +1,5 @@
-#include "app/json_report.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/json_report.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -9,8 +10,8 @@ namespace {
 
 // Numbers as single-precision floats: the serializer then writes the
 // shortest text that reads back as the same float.
-using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
-                                  std::uint64_t, float>;
+using Json =
+    nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
 
 bool isNumberStart(char c) { return c == '-' || (c >= '0' && c <= '9'); }
 
@@ -18,12 +19,18 @@ bool isNumberStart(char c) { return c == '-' || (c >= '0' && c <= '9'); }
 
 std::string_view endName(SweepResult::End end) {
   switch (end) {
-    case SweepResult::End::Completed: return "completed";
-    case SweepResult::End::NotApplicable: return "not_applicable";
-    case SweepResult::End::StepStalled: return "step_stalled";
-    case SweepResult::End::DegreeLimit: return "degree_limit";
-    case SweepResult::End::NoDegree: return "no_degree";
-    case SweepResult::End::Error: return "error";
+    case SweepResult::End::Completed:
+      return "completed";
+    case SweepResult::End::NotApplicable:
+      return "not_applicable";
+    case SweepResult::End::StepStalled:
+      return "step_stalled";
+    case SweepResult::End::DegreeLimit:
+      return "degree_limit";
+    case SweepResult::End::NoDegree:
+      return "no_degree";
+    case SweepResult::End::Error:
+      return "error";
   }
   return "error";
 }
@@ -36,8 +43,10 @@ std::string withDecimalPoints(std::string_view json) {
     const char c = json[i];
     if (inString) {
       out += c;
-      if (c == '\\' && i + 1 < json.size()) out += json[++i];
-      else if (c == '"') inString = false;
+      if (c == '\\' && i + 1 < json.size())
+        out += json[++i];
+      else if (c == '"')
+        inString = false;
       ++i;
     } else if (c == '"') {
       inString = true;
@@ -45,8 +54,8 @@ std::string withDecimalPoints(std::string_view json) {
       ++i;
     } else if (isNumberStart(c)) {
       std::size_t end = i;
-      while (end < json.size() && (isNumberStart(json[end]) || json[end] == '.' || json[end] == 'e' ||
-                                   json[end] == 'E' || json[end] == '+'))
+      while (end < json.size() &&
+             (isNumberStart(json[end]) || json[end] == '.' || json[end] == 'e' || json[end] == 'E' || json[end] == '+'))
         ++end;
       std::string_view number = json.substr(i, end - i);
       const std::size_t exponent = number.find_first_of("eE");
@@ -72,9 +81,18 @@ std::string JsonReport::document() const {
   doc["decimal_separator"] = decimalSeparator;
   if (parameters) {
     const ParameterSet& p = *parameters;
-    doc["parameters"] = Json{{"x1", p.x1},   {"x2", p.x2},       {"x3", p.x3}, {"f0", p.f0},
-                             {"Ku", p.Ku},   {"Kf", p.Kf},       {"part", p.part}, {"u0", p.u0},
-                             {"a2", p.a2},   {"a1", p.a1},       {"alfa1", p.alfa1}, {"alfa2", p.alfa2},
+    doc["parameters"] = Json{{"x1", p.x1},
+                             {"x2", p.x2},
+                             {"x3", p.x3},
+                             {"f0", p.f0},
+                             {"Ku", p.Ku},
+                             {"Kf", p.Kf},
+                             {"part", p.part},
+                             {"u0", p.u0},
+                             {"a2", p.a2},
+                             {"a1", p.a1},
+                             {"alfa1", p.alfa1},
+                             {"alfa2", p.alfa2},
                              {"alfastep", p.alfastep}};
   } else {
     doc["parameters"] = nullptr;
@@ -86,8 +104,8 @@ std::string JsonReport::document() const {
   if (isSweep) {
     doc["degrees"] = sweep.degrees;
     doc["minimum"] = sweep.minimum ? Json{{"alfa", sweep.minimum->alfa}, {"e", sweep.minimum->e}} : Json(nullptr);
-    doc["limit"] = sweep.limit ? Json{{"alfa", sweep.limit->alfa}, {"u", sweep.limit->u}, {"e", sweep.limit->e}}
-                               : Json(nullptr);
+    doc["limit"] =
+        sweep.limit ? Json{{"alfa", sweep.limit->alfa}, {"u", sweep.limit->u}, {"e", sweep.limit->e}} : Json(nullptr);
     doc["optimum"] = sweep.optimum ? Json{{"alfa", sweep.optimum->alfa},
                                           {"e", sweep.optimum->e},
                                           {"Ke", sweep.optimum->Ke},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The floating-point model of every computation.
 //
@@ -27,15 +28,12 @@
 
 namespace modalsynth {
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "extended precision needs the x87 80-bit long double");
+static_assert(std::numeric_limits<long double>::digits == 64, "extended precision needs the x87 80-bit long double");
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
 
 using extended = long double;
 
 enum class FloatFault { InvalidOperation, DivisionByZero, Overflow };
-
-std::string_view floatFaultMessage(FloatFault fault) noexcept;
 
 class FloatError : public std::runtime_error {
  public:

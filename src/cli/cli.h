@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command-line tool over the core:
 //   modalsynth-cli [--params FILE] sweep [--csv FILE] [--plot FILE.png|FILE.svg [--size WxH]]
@@ -12,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "report/chart_data.h"
+#include "chart/chart_data.h"
+#include "params/parameter_file.h"
 
 namespace modalsynth::cli {
 
@@ -25,6 +27,10 @@ struct Options {
 };
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Options& options = {});
+
+// Why the parameter file cannot be read now ("No such file or directory",
+// "Is a directory", "Not a regular file"); empty when it can.
+std::string unreadableReason(const ParameterFile& file);
 
 // modalsynth.txt in the folder of the running executable.
 std::string defaultParameterFile();

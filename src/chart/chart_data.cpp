@@ -1,4 +1,5 @@
-#include "report/chart_data.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chart/chart_data.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -13,7 +14,8 @@ Colour SeriesData::colourAt(std::size_t i) const {
 }
 
 SeriesData& RecordingChart::at(int series) {
-  if (series < 0 || series >= kSeriesCount) throw std::out_of_range("List index out of bounds (" + std::to_string(series) + ")");
+  if (series < 0 || series >= kSeriesCount)
+    throw std::out_of_range("List index out of bounds (" + std::to_string(series) + ")");
   return data_.series[static_cast<std::size_t>(series)];
 }
 

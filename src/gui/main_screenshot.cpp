@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the screenshot for the documentation: the window after a sweep of a
 // parameter file, grabbed from the screen (run it on a display, e.g. Xvfb).
 //
@@ -12,7 +13,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/main_window.h"
+#include "gui/main_window.h"
 #include "params/parameter_file.h"
 
 int main(int argc, char** argv) {

@@ -1,0 +1,57 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Holds the source tree to its layers. Run as
+#   cmake -DSOURCE_DIR=src -P layers_test.cmake
+#
+# Only src/gui/ includes Qt headers. A folder includes its own headers and
+# those of the layers below it:
+#   arith < params, report, chart < synthesis < cli < gui
+cmake_minimum_required(VERSION 3.25)
+get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
+
+set(rank_arith 0)
+set(rank_params 1)
+set(rank_report 1)
+set(rank_chart 1)
+set(rank_synthesis 2)
+set(rank_cli 3)
+set(rank_gui 4)
+
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
+set(faults "")
+set(qt_in_gui 0)
+foreach(source ${sources})
+  string(REGEX MATCH "^[^/]+" folder "${source}")
+  if(NOT DEFINED rank_${folder})
+    string(APPEND faults "\n  ${source}: a folder of no layer")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include")
+  foreach(line ${includes})
+    if(line MATCHES "[<\"](Q[A-Za-z0-9_]*|Qt[A-Za-z0-9_]*/[^>\"]*)[>\"]")
+      if(folder STREQUAL "gui")
+        math(EXPR qt_in_gui "${qt_in_gui} + 1")
+      else()
+        string(APPEND faults "\n  ${source}: Qt header ${CMAKE_MATCH_1} outside src/gui/")
+      endif()
+    endif()
+    if(line MATCHES "\"([a-z_]+)/[^\"]+\"")
+      set(target ${CMAKE_MATCH_1})
+      if(NOT target STREQUAL folder)
+        if(NOT DEFINED rank_${target})
+          string(APPEND faults "\n  ${source}: includes from ${target}/, a folder of no layer")
+        elseif(NOT rank_${target} LESS rank_${folder})
+          string(APPEND faults "\n  ${source}: ${folder}/ includes from ${target}/, not a layer below it")
+        endif()
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+# The pattern must still find the window's own Qt headers.
+if(qt_in_gui EQUAL 0)
+  string(APPEND faults "\n  no Qt header found in src/gui/: the check sees nothing")
+endif()
+if(faults)
+  message(FATAL_ERROR "The source tree breaks its layers:${faults}")
+endif()
+message(STATUS "layers hold: ${qt_in_gui} Qt includes, all in src/gui/")

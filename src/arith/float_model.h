@@ -2,19 +2,25 @@
 #pragma once
 // The floating-point model of every computation.
 //
-// Expressions are evaluated in x87 extended precision (64-bit significand,
-// round to nearest); every store into a single-precision place rounds to
-// float. Invalid operation, division by zero and overflow end the running
-// command with a FloatError; underflow is silent.
+// Expressions are evaluated in extended precision (the x87 80-bit format:
+// 64-bit significand, round to nearest); every store into a single-precision
+// place rounds to float. Invalid operation, division by zero and overflow end
+// the running command with a FloatError; underflow is silent. exp is the
+// correctly rounded double exponential.
+//
+// `extended` is the x87 long double where the compiler has it (x86-64 with
+// GCC or Clang) and SoftExtended, the same format in software, everywhere
+// else (or with MODALSYNTH_SOFTWARE_EXTENDED): both give the same bits.
 //
 // Formulas are written once, over Ext<Policy>:
 //  - Ext<Checked> tests every operation as it happens and throws at the
 //    first failing one, so the order in which a formula names its
 //    operations decides the error;
-//  - Ext<Unchecked> is plain long double arithmetic. The hardware's sticky
-//    exception flags record whether anything failed; a caller that sees a
-//    flag raised evaluates the same formula again with Ext<Checked> to find
-//    the first failing operation. Both give bit-identical values.
+//  - Ext<Unchecked> is plain extended arithmetic. Sticky exception flags
+//    (the hardware's, or the software type's own) record whether anything
+//    failed; a caller that sees a flag raised evaluates the same formula
+//    again with Ext<Checked> to find the first failing operation. Both give
+//    bit-identical values.
 //
 // With the Checked policy no operand is ever infinite or NaN (every way to
 // produce one throws first), so a result is an overflow exactly when it is
@@ -26,12 +32,30 @@
 #include <stdexcept>
 #include <string_view>
 
+#if defined(MODALSYNTH_SOFTWARE_EXTENDED) && MODALSYNTH_SOFTWARE_EXTENDED
+#include "arith/soft_extended.h"
+#endif
+
 namespace modalsynth {
 
-static_assert(std::numeric_limits<long double>::digits == 64, "extended precision needs the x87 80-bit long double");
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
 
+#if defined(MODALSYNTH_SOFTWARE_EXTENDED) && MODALSYNTH_SOFTWARE_EXTENDED
+using extended = SoftExtended;
+inline constexpr bool kSoftwareExtended = true;
+#else
+static_assert(std::numeric_limits<long double>::digits == 64, "extended precision needs the x87 80-bit long double");
 using extended = long double;
+inline constexpr bool kSoftwareExtended = false;
+inline bool isInfinite(long double x) { return std::isinf(x); }
+inline bool isNotANumber(long double x) { return std::isnan(x); }
+inline bool isZero(long double x) { return x == 0; }
+inline float toSingle(long double x) { return static_cast<float>(x); }
+inline double toDouble(long double x) { return static_cast<double>(x); }
+#endif
+
+// The correctly rounded exponential, the same on every machine.
+double correctlyRoundedExp(double x) noexcept;
 
 enum class FloatFault { InvalidOperation, DivisionByZero, Overflow };
 
@@ -48,30 +72,30 @@ class FloatError : public std::runtime_error {
 
 struct Checked {
   static extended result(extended r) {
-    if (std::isinf(r)) [[unlikely]]
+    if (isInfinite(r)) [[unlikely]]
       raiseFloatFault(FloatFault::Overflow);
-    if (std::isnan(r)) [[unlikely]]
+    if (isNotANumber(r)) [[unlikely]]
       raiseFloatFault(FloatFault::InvalidOperation);
     return r;
   }
   static void divisor(extended dividend, extended divisor) {
-    if (divisor == 0) [[unlikely]]
-      raiseFloatFault(dividend == 0 ? FloatFault::InvalidOperation : FloatFault::DivisionByZero);
+    if (isZero(divisor)) [[unlikely]]
+      raiseFloatFault(isZero(dividend) ? FloatFault::InvalidOperation : FloatFault::DivisionByZero);
   }
   static float single(extended x) {
-    float f = static_cast<float>(x);
-    if (std::isinf(f) && !std::isinf(x)) [[unlikely]]
+    float f = toSingle(x);
+    if (std::isinf(f) && !isInfinite(x)) [[unlikely]]
       raiseFloatFault(FloatFault::Overflow);
     return f;
   }
   static double dbl(extended x) {
-    double d = static_cast<double>(x);
-    if (std::isinf(d) && !std::isinf(x)) [[unlikely]]
+    double d = toDouble(x);
+    if (std::isinf(d) && !isInfinite(x)) [[unlikely]]
       raiseFloatFault(FloatFault::Overflow);
     return d;
   }
   static double exp(double x) {
-    double r = std::exp(x);
+    double r = correctlyRoundedExp(x);
     if (std::isinf(r)) [[unlikely]]
       raiseFloatFault(FloatFault::Overflow);
     return r;
@@ -81,9 +105,16 @@ struct Checked {
 struct Unchecked {
   static extended result(extended r) { return r; }
   static void divisor(extended, extended) {}
-  static float single(extended x) { return static_cast<float>(x); }
-  static double dbl(extended x) { return static_cast<double>(x); }
-  static double exp(double x) { return std::exp(x); }
+  static float single(extended x) { return toSingle(x); }
+  static double dbl(extended x) { return toDouble(x); }
+  static double exp(double x) {
+    const double r = correctlyRoundedExp(x);
+#if defined(MODALSYNTH_SOFTWARE_EXTENDED) && MODALSYNTH_SOFTWARE_EXTENDED
+    if (std::isinf(r)) [[unlikely]]
+      soft::stickyFlags |= soft::kOverflow;
+#endif
+    return r;
+  }
 };
 
 // An extended-precision intermediate. Each operator is one operation of the
@@ -92,8 +123,10 @@ struct Unchecked {
 template <class Policy>
 class Ext {
  public:
-  constexpr Ext(extended v) : v_(v) {}  // NOLINT: implicit, as the language widens
-  constexpr extended value() const { return v_; }
+  Ext(extended v) : v_(v) {}  // NOLINT: implicit, as the language widens
+  Ext(double v) : v_(v) {}    // NOLINT: exact
+  Ext(float v) : v_(v) {}     // NOLINT: exact
+  extended value() const { return v_; }
 
   friend Ext operator+(Ext a, Ext b) { return Policy::result(a.v_ + b.v_); }
   friend Ext operator-(Ext a, Ext b) { return Policy::result(a.v_ - b.v_); }
@@ -130,10 +163,15 @@ inline double expOf(double x) {
 inline float storeSingle(extended x) { return Checked::single(x); }
 inline double storeDouble(extended x) { return Checked::dbl(x); }
 
-// The hardware's sticky exception flags (x87 and SSE) for invalid
-// operation, division by zero and overflow.
+// The sticky exception flags for invalid operation, division by zero and
+// overflow: the hardware's (x87 and SSE), or the software type's.
+#if defined(MODALSYNTH_SOFTWARE_EXTENDED) && MODALSYNTH_SOFTWARE_EXTENDED
+inline void clearFloatFaultFlags() noexcept { soft::stickyFlags = 0; }
+inline bool floatFaultFlagsRaised() noexcept { return soft::stickyFlags != 0; }
+#else
 void clearFloatFaultFlags() noexcept;
 bool floatFaultFlagsRaised() noexcept;
+#endif
 
 // Forces the values to be computed before the next flag test: their
 // computation cannot move past this point.

@@ -14,22 +14,24 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+[[maybe_unused]] bool isFiniteValue(extended x) { return !isInfinite(x) && !isNotANumber(x); }
+
 // A "C" numeric locale of our own, so that conversion never depends on the
 // process-wide locale the toolkit sets.
-locale_t cLocale() {
+[[maybe_unused]] locale_t cLocale() {
   static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   return loc;
 }
 
 }  // namespace
 
-std::optional<long double> parseNumber(std::string_view text, std::string_view separator) {
+std::optional<extended> parseNumber(std::string_view text, std::string_view separator) {
   if (separator.empty()) separator = ".";
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n && text[i] == ' ') ++i;
 
-  // Rebuild the number in the form strtold expects in the C locale.
+  // Rebuild the number in the plain form of the C locale.
   std::string normal;
   normal.reserve(n + 4);
   if (i < n && (text[i] == '+' || text[i] == '-')) normal.push_back(text[i++]);
@@ -67,12 +69,18 @@ std::optional<long double> parseNumber(std::string_view text, std::string_view s
   while (i < n && text[i] == ' ') ++i;
   if (i != n) return std::nullopt;
 
+#if defined(MODALSYNTH_SOFTWARE_EXTENDED) && MODALSYNTH_SOFTWARE_EXTENDED
+  const std::optional<SoftExtended> value = SoftExtended::fromDecimal(normal);
+  if (!value || !isFiniteValue(*value)) return std::nullopt;  // beyond the extended range
+  return value;
+#else
   errno = 0;
   char* end = nullptr;
   long double value = strtold_l(normal.c_str(), &end, cLocale());
   if (end != normal.c_str() + normal.size()) return std::nullopt;
   if (std::isinf(value) || std::isnan(value)) return std::nullopt;  // beyond the extended range
   return value;
+#endif
 }
 
 std::string decimalSeparatorOf(const std::string& localeName) {

@@ -12,11 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "arith/float_model.h"
+
 namespace modalsynth {
 
 // Converts text to the nearest extended-precision value. nullopt when the text
 // is not a number or its magnitude lies beyond the extended range.
-std::optional<long double> parseNumber(std::string_view text, std::string_view decimalSeparator);
+std::optional<extended> parseNumber(std::string_view text, std::string_view decimalSeparator);
 
 // The decimal separator of the user's regional settings: the numeric category
 // named by LC_ALL, else LC_NUMERIC, else LANG, read now; "." when it cannot

@@ -200,7 +200,7 @@ std::string ParameterFile::readString(std::string_view section, std::string_view
 double readNumber(const std::string& text, double defaultValue, std::string_view sep, bool& unreadable) {
   unreadable = false;
   if (text.empty()) return defaultValue;
-  std::optional<long double> value = parseNumber(text, sep);
+  std::optional<extended> value = parseNumber(text, sep);
   if (!value) {
     unreadable = true;
     return defaultValue;

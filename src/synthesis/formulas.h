@@ -19,14 +19,14 @@ void calcCoefficients(ParameterSet& ps, float degree) {
   const X gain = X(ps.a2) / X(ps.Ku);
   ps.Ke = single(cube * gain);
 
-  const X t1 = X(3.0L) / (d * d);
+  const X t1 = X(3.0) / (d * d);
   const X kuKe = X(ps.Ku) * X(ps.Ke);
   const X t2 = X(ps.a1) / kuKe;
   ps.b2 = single(t1 - t2);
 
   const X kuKe1 = X(ps.Ku) * X(ps.Ke);
-  const X q = X(1.0L) / kuKe1;
-  const X t3 = X(3.0L) / d;
+  const X q = X(1.0) / kuKe1;
+  const X t3 = X(3.0) / d;
   ps.b1 = single(t3 - q);
 }
 
@@ -41,7 +41,7 @@ extended totalVariation(const ParameterSet& ps, float c2, float c1, float c0) {
   const float delta = single(X(c0) / aa - X(c2));
 
   const X s1 = X(c1) / aa;
-  const X twoC2 = X(2.0L) * X(c2);
+  const X twoC2 = X(2.0) * X(c2);
   const X s2 = twoC2 / a;
   const float slope = single(s1 - s2);
 
@@ -51,13 +51,13 @@ extended totalVariation(const ParameterSet& ps, float c2, float c1, float c0) {
 
   float peak;
   float sign;
-  if (t >= X(0.0L)) {
+  if (t >= X(0.0)) {
     const X numerator = X(slope) * a;
     const X denominator = X(delta) - X(slope) * a;
     const double x = dbl(numerator / denominator);
     peak = single(X(expOf<P>(x)) * p);
     sign = 1;
-    if (!(p > X(0.0L))) {
+    if (!(p > X(0.0))) {
       peak = -peak;
       sign = -1;
     }
@@ -68,7 +68,7 @@ extended totalVariation(const ParameterSet& ps, float c2, float c1, float c0) {
   }
 
   const X jump = std::fabs(static_cast<double>(c2));
-  const X r1 = jump + X(2.0L) * X(peak);
+  const X r1 = jump + X(2.0) * X(peak);
   const X r2 = r1 + X(sign) * X(delta);
   return (r2 * aa).value();
 }
@@ -93,29 +93,29 @@ DegreeValues evaluateDegree(ParameterSet& ps) {
 
   const float varB = single(X(totalVariation<P>(ps, ps.b2, ps.b1, 1.0f)));
 
-  const float c1 = single(X(1.0L) / (a * a) - X(ps.b2));
-  const float c0 = single(X(2.0L) / a - X(ps.b1));
+  const float c1 = single(X(1.0) / (a * a) - X(ps.b2));
+  const float c0 = single(X(2.0) / a - X(ps.b1));
   const X tv = totalVariation<P>(ps, 0.0f, c1, c0);
-  const X reciprocal = X(1.0L) / a;
-  const float errFactor = single(tv * reciprocal + X(1.0L));
+  const X reciprocal = X(1.0) / a;
+  const float errFactor = single(tv * reciprocal + X(1.0));
 
-  const X twoKf = X(2.0L) * X(ps.Kf);
+  const X twoKf = X(2.0) * X(ps.Kf);
   const X aaA2 = (a * a) * X(ps.a2);
   const float kfFactor = single(twoKf / aaA2);
 
   const float varA = single(X(totalVariation<P>(ps, ps.a2, ps.a1, 1.0f)));
 
-  const float applFactor = single(X(2.0L) * a * X(varB));
-  const X applMargin = X(1.0L) - X(ps.part) * X(applFactor);
+  const float applFactor = single(X(2.0) * a * X(varB));
+  const X applMargin = X(1.0) - X(ps.part) * X(applFactor);
 
   DegreeValues v;
-  if (!(applMargin >= X(0.0L))) return v;
+  if (!(applMargin >= X(0.0))) return v;
   v.applicable = true;
 
   // e: the two leading terms first, then the quotient.
   const X ratio1 = X(ps.Kf) / (X(ps.Ke) * X(ps.Ku));
   const X lead = ratio1 * X(kfRatio) * X(ps.f0) + X(ps.x1) * X(errFactor);
-  const X b1 = (X(1.0L) + X(varB)) * X(ps.x1);
+  const X b1 = (X(1.0) + X(varB)) * X(ps.x1);
   const X ratio2 = X(ps.Kf) / (X(ps.Ke) * X(ps.Ku));
   const X bracket = b1 + ratio2 * X(kfFactor) * X(ps.f0);
   const X weight = X(ps.part) * X(varB);
@@ -124,7 +124,7 @@ DegreeValues evaluateDegree(ParameterSet& ps) {
 
   // u
   const X sum = X(ps.x2) * X(ps.b1) + X(ps.x1) + X(ps.x3) * X(ps.b2);
-  const X inv = X(1.0L) / X(ps.Ku);
+  const X inv = X(1.0) / X(ps.Ku);
   const X factor = inv * X(varA);
   const X first = sum * factor;
   const X kuKe = X(ps.Ku) * X(ps.Ke);

@@ -1,0 +1,532 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Extended precision in software: the x87 80-bit format (sign, 15-bit
+// exponent with bias 16383, 64-bit significand with an explicit integer bit),
+// with subnormals, signed zeros and round to nearest, ties to even. Every
+// operation rounds the exact result once, as the x87 does with its precision
+// control at 64 bits, and gives the same bits as the x87 for every operand;
+// a NaN produced by an invalid operation is the x87's default NaN.
+//
+// Like the hardware, the operations keep sticky flags for invalid operation,
+// division by zero and overflow (softExtendedFlags, one set a thread).
+//
+// Needs unsigned __int128 (GCC and Clang on 64-bit targets and on wasm32).
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace modalsynth {
+
+namespace soft {
+__extension__ typedef unsigned __int128 u128;
+
+enum : unsigned { kInvalid = 1, kDivisionByZero = 4, kOverflow = 8 };
+inline thread_local unsigned stickyFlags = 0;
+
+constexpr std::uint16_t kMaxExponent = 0x7FFF;
+constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
+}  // namespace soft
+
+class SoftExtended {
+ public:
+  std::uint64_t m = 0;   // significand, integer bit included
+  std::uint16_t se = 0;  // sign (bit 15) and biased exponent
+
+  constexpr SoftExtended() = default;
+  constexpr SoftExtended(std::uint64_t significand, std::uint16_t signExponent) : m(significand), se(signExponent) {}
+  // Exact, as loading a float or a double onto the x87 stack.
+  SoftExtended(double d) { *this = fromBinary(std::bit_cast<std::uint64_t>(d), 52, 11, 1023); }  // NOLINT
+  SoftExtended(float f) { *this = fromBinary(std::bit_cast<std::uint32_t>(f), 23, 8, 127); }     // NOLINT
+  SoftExtended(int) = delete;
+  SoftExtended(long double) = delete;  // only through fromLongDouble, where that is exact
+
+  bool sign() const { return (se >> 15) != 0; }
+  int exponent() const { return se & soft::kMaxExponent; }
+  bool isNaN() const { return exponent() == soft::kMaxExponent && (m << 1) != 0; }
+  bool isInf() const { return exponent() == soft::kMaxExponent && (m << 1) == 0; }
+  bool isZero() const { return m == 0 && exponent() == 0; }
+
+  // Rounded as the x87 stores rounds: once, from the 64-bit significand.
+  float toFloat() const { return std::bit_cast<float>(static_cast<std::uint32_t>(toBinary(24, 127))); }
+  double toDouble() const { return std::bit_cast<double>(toBinary(53, 1023)); }
+
+  // Exact where long double holds every extended value (x87 or binary128).
+  long double toLongDouble() const {
+    if (isNaN()) return sign() ? -NAN : NAN;
+    if (isInf()) return sign() ? -HUGE_VALL : HUGE_VALL;
+    const int e = exponent() == 0 ? 1 : exponent();
+    const long double v = std::ldexp(static_cast<long double>(m), e - 16383 - 63);
+    return sign() ? -v : v;
+  }
+
+  friend SoftExtended operator-(SoftExtended a) { return {a.m, static_cast<std::uint16_t>(a.se ^ 0x8000)}; }
+  friend SoftExtended fabs(SoftExtended a) { return {a.m, static_cast<std::uint16_t>(a.se & 0x7FFF)}; }
+  friend SoftExtended operator+(SoftExtended a, SoftExtended b) { return add(a, b, false); }
+  friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return add(a, b, true); }
+  friend SoftExtended operator*(SoftExtended a, SoftExtended b) { return mul(a, b); }
+  friend SoftExtended operator/(SoftExtended a, SoftExtended b) { return div(a, b); }
+
+  friend bool operator==(SoftExtended a, SoftExtended b) {
+    if (a.isNaN() || b.isNaN()) return false;
+    if (a.isZero() && b.isZero()) return true;
+    return a.m == b.m && a.se == b.se;
+  }
+  friend bool operator<(SoftExtended a, SoftExtended b) { return less(a, b); }
+  friend bool operator>(SoftExtended a, SoftExtended b) { return less(b, a); }
+  friend bool operator<=(SoftExtended a, SoftExtended b) { return less(a, b) || a == b; }
+  friend bool operator>=(SoftExtended a, SoftExtended b) { return less(b, a) || a == b; }
+
+  // The nearest value to a decimal number written as [sign] digits [. digits]
+  // [e [sign] digits] (at least one digit before the exponent), rounded once;
+  // nullopt when the text has another form. A magnitude beyond the range
+  // gives an infinity, as the C library's conversion does.
+  static std::optional<SoftExtended> fromDecimal(std::string_view text);
+
+  static SoftExtended defaultNaN() { return {soft::kIntegerBit | soft::kQuietBit, 0xFFFF}; }
+  static SoftExtended infinity(bool negative) {
+    return {soft::kIntegerBit, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | soft::kMaxExponent)};
+  }
+
+  // Rounds value = s · 2^(e − 16383 − 127) once to the format (s > 0).
+  static SoftExtended roundPack(bool negative, soft::u128 s, int e) {
+    const int lz = clz128(s);
+    s <<= lz;
+    e -= lz;
+    if (e <= 0) {
+      s = shiftRightSticky(s, 1 - e);
+      e = 0;
+    }
+    auto hi = static_cast<std::uint64_t>(s >> 64);
+    const auto lo = static_cast<std::uint64_t>(s);
+    constexpr std::uint64_t half = soft::kIntegerBit;
+    if (lo > half || (lo == half && (hi & 1) != 0)) {
+      ++hi;
+      if (hi == 0) {
+        hi = soft::kIntegerBit;
+        ++e;
+      } else if (e == 0 && (hi & soft::kIntegerBit) != 0) {
+        e = 1;
+      }
+    }
+    if (e >= soft::kMaxExponent) {
+      soft::stickyFlags |= soft::kOverflow;
+      return infinity(negative);
+    }
+    return {hi, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | e)};
+  }
+
+ private:
+  static int clz128(soft::u128 s) {
+    const auto hi = static_cast<std::uint64_t>(s >> 64);
+    return hi != 0 ? std::countl_zero(hi) : 64 + std::countl_zero(static_cast<std::uint64_t>(s));
+  }
+  static soft::u128 shiftRightSticky(soft::u128 s, int n) {
+    if (n == 0) return s;
+    if (n >= 128) return s != 0 ? 1 : 0;
+    const soft::u128 lost = s & ((soft::u128{1} << n) - 1);
+    return (s >> n) | (lost != 0 ? 1 : 0);
+  }
+
+  template <class Bits>
+  static SoftExtended fromBinary(Bits bits, int fractionBits, int exponentBits, int bias) {
+    const bool negative = (bits >> (fractionBits + exponentBits)) != 0;
+    const int maxExp = (1 << exponentBits) - 1;
+    const int e = static_cast<int>((bits >> fractionBits) & static_cast<Bits>(maxExp));
+    const std::uint64_t fraction = bits & ((Bits{1} << fractionBits) - 1);
+    const std::uint16_t sign = negative ? 0x8000 : 0;
+    if (e == maxExp) {
+      // A signalling NaN loads quiet and raises invalid.
+      if (fraction != 0 && (fraction >> (fractionBits - 1)) == 0) soft::stickyFlags |= soft::kInvalid;
+      const std::uint64_t quiet = fraction != 0 ? soft::kQuietBit : 0;
+      return {soft::kIntegerBit | quiet | (fraction << (63 - fractionBits)),
+              static_cast<std::uint16_t>(sign | soft::kMaxExponent)};
+    }
+    if (e == 0) {
+      if (fraction == 0) return {0, sign};
+      const int lz = std::countl_zero(fraction);
+      // value = fraction · 2^(1 − bias − fractionBits)
+      return {fraction << lz, static_cast<std::uint16_t>(sign | (1 - bias - fractionBits + 63 - lz + 16383))};
+    }
+    return {soft::kIntegerBit | (fraction << (63 - fractionBits)),
+            static_cast<std::uint16_t>(sign | (e - bias + 16383))};
+  }
+
+  // The bits of the nearest binary value with `precision` significand bits
+  // and exponent bias `bias` (float: 24, 127; double: 53, 1023).
+  std::uint64_t toBinary(int precision, int bias) const {
+    const int fractionBits = precision - 1;
+    const int exponentBits = bias == 127 ? 8 : 11;
+    const std::uint64_t signBit = sign() ? std::uint64_t{1} << (fractionBits + exponentBits) : 0;
+    const std::uint64_t infBits = ((std::uint64_t{1} << exponentBits) - 1) << fractionBits;
+    if (exponent() == soft::kMaxExponent) {
+      if (isInf()) return signBit | infBits;
+      // The x87 store of a NaN keeps its leading fraction bits, made quiet.
+      return signBit | infBits | (std::uint64_t{1} << (fractionBits - 1)) | ((m << 1) >> (64 - fractionBits));
+    }
+    if (m == 0) return signBit;
+    const int lz = std::countl_zero(m);
+    const std::uint64_t sig = m << lz;
+    const int e = (exponent() == 0 ? 1 : exponent()) - lz - 16383;  // value = sig/2^63 · 2^e
+    const int emin = 1 - bias;
+    if (e > bias) {
+      soft::stickyFlags |= soft::kOverflow;
+      return signBit | infBits;
+    }
+    int shift = 64 - precision;
+    std::uint64_t base = 0;
+    if (e >= emin) {
+      base = static_cast<std::uint64_t>(e + bias - 1) << fractionBits;
+    } else {
+      shift += emin - e;
+      if (shift > 64) return signBit;
+    }
+    const soft::u128 wide = sig;
+    const auto q = static_cast<std::uint64_t>(wide >> shift);
+    const auto rem = static_cast<std::uint64_t>(wide & ((soft::u128{1} << shift) - 1));
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    const bool up = rem > half || (rem == half && (q & 1) != 0);
+    const std::uint64_t bits = base + q + (up ? 1 : 0);
+    if (bits >= infBits) soft::stickyFlags |= soft::kOverflow;
+    return signBit | bits;
+  }
+
+  static SoftExtended propagateNaN(SoftExtended a, SoftExtended b) {
+    // x87: a signalling NaN raises invalid; of two NaNs the one with the
+    // larger significand wins (the first operand on a tie), made quiet.
+    const bool aNaN = a.isNaN(), bNaN = b.isNaN();
+    if ((aNaN && (a.m & soft::kQuietBit) == 0) || (bNaN && (b.m & soft::kQuietBit) == 0))
+      soft::stickyFlags |= soft::kInvalid;
+    SoftExtended r = a;
+    if (aNaN && bNaN) {
+      const std::uint64_t ma = a.m | soft::kQuietBit, mb = b.m | soft::kQuietBit;
+      r = mb > ma ? b : a;
+    } else if (bNaN) {
+      r = b;
+    }
+    r.m |= soft::kQuietBit;
+    return r;
+  }
+
+  static SoftExtended invalid() {
+    soft::stickyFlags |= soft::kInvalid;
+    return defaultNaN();
+  }
+
+  static SoftExtended add(SoftExtended a, SoftExtended b, bool subtract) {
+    int ea = a.exponent(), eb = b.exponent();
+    if ((ea == soft::kMaxExponent || eb == soft::kMaxExponent) && (a.isNaN() || b.isNaN())) [[unlikely]]
+      return propagateNaN(a, b);
+    if (subtract) b.se ^= 0x8000;
+    if (ea == soft::kMaxExponent || eb == soft::kMaxExponent) [[unlikely]] {
+      if (a.isInf() && b.isInf()) return a.sign() == b.sign() ? a : invalid();
+      return a.isInf() ? a : b;
+    }
+    if (ea == 0) ea = 1;
+    if (eb == 0) eb = 1;
+    if (ea < eb || (ea == eb && a.m < b.m)) {
+      std::swap(a, b);
+      std::swap(ea, eb);
+    }
+    const soft::u128 big = static_cast<soft::u128>(a.m) << 63;
+    const soft::u128 small = shiftRightSticky(static_cast<soft::u128>(b.m) << 63, ea - eb);
+    const bool same = a.sign() == b.sign();
+    const soft::u128 s = same ? big + small : big - small;
+    if (s == 0) {
+      // An exact zero: negative only when both addends are negative zeros.
+      return {0, static_cast<std::uint16_t>(same && a.sign() ? 0x8000 : 0)};
+    }
+    return roundPack(a.sign(), s, ea + 1);
+  }
+
+  static SoftExtended mul(SoftExtended a, SoftExtended b) {
+    const bool negative = a.sign() != b.sign();
+    int ea = a.exponent(), eb = b.exponent();
+    if (ea == soft::kMaxExponent || eb == soft::kMaxExponent) [[unlikely]] {
+      if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);
+      if (a.isZero() || b.isZero()) return invalid();
+      return infinity(negative);
+    }
+    if (a.m == 0 || b.m == 0) return {0, static_cast<std::uint16_t>(negative ? 0x8000 : 0)};
+    if (ea == 0) ea = 1;
+    if (eb == 0) eb = 1;
+    return roundPack(negative, static_cast<soft::u128>(a.m) * b.m, ea + eb - 16383 + 1);
+  }
+
+  static SoftExtended div(SoftExtended a, SoftExtended b) {
+    const bool negative = a.sign() != b.sign();
+    int ea = a.exponent(), eb = b.exponent();
+    if (ea == soft::kMaxExponent || eb == soft::kMaxExponent) [[unlikely]] {
+      if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);
+      if (a.isInf() && b.isInf()) return invalid();
+      if (a.isInf()) return infinity(negative);
+      return {0, static_cast<std::uint16_t>(negative ? 0x8000 : 0)};
+    }
+    if (b.m == 0) [[unlikely]] {
+      if (a.m == 0) return invalid();
+      soft::stickyFlags |= soft::kDivisionByZero;
+      return infinity(negative);
+    }
+    if (a.m == 0) return {0, static_cast<std::uint16_t>(negative ? 0x8000 : 0)};
+    std::uint64_t ma = a.m, mb = b.m;
+    if (ea == 0) {
+      const int lz = std::countl_zero(ma);
+      ma <<= lz;
+      ea = 1 - lz;
+    }
+    if (eb == 0) {
+      const int lz = std::countl_zero(mb);
+      mb <<= lz;
+      eb = 1 - lz;
+    }
+    // 65 quotient bits (the round bit included) and the remainder as sticky.
+    int e = ea - eb + 16383;
+    std::uint64_t high = 0;
+    if (ma >= mb) {
+      high = 1;
+      ma -= mb;
+    } else {
+      --e;
+    }
+    const soft::u128 dividend = static_cast<soft::u128>(ma) << 64;
+    auto q = static_cast<std::uint64_t>(dividend / mb);
+    auto r = static_cast<std::uint64_t>(dividend % mb);
+    soft::u128 quotient = (static_cast<soft::u128>(high) << 64) | q;
+    if (high == 0) {
+      // One more bit: the quotient so far has 64.
+      const soft::u128 r2 = static_cast<soft::u128>(r) << 1;
+      const bool bit = r2 >= mb;
+      quotient = (quotient << 1) | (bit ? 1 : 0);
+      r = static_cast<std::uint64_t>(bit ? r2 - mb : r2);
+    }
+    // quotient lies in [2^64, 2^65): with 62 more zero bits, its top is bit 126.
+    return roundPack(negative, (quotient << 62) | (r != 0 ? 1 : 0), e + 1);
+  }
+
+  static bool less(SoftExtended a, SoftExtended b) {
+    if (a.isNaN() || b.isNaN()) {
+      soft::stickyFlags |= soft::kInvalid;  // an ordered comparison signals
+      return false;
+    }
+    if (a.isZero() && b.isZero()) return false;
+    if (a.sign() != b.sign()) return a.sign();
+    const soft::u128 ka = (static_cast<soft::u128>(a.exponent()) << 64) | a.m;
+    const soft::u128 kb = (static_cast<soft::u128>(b.exponent()) << 64) | b.m;
+    return a.sign() ? kb < ka : ka < kb;
+  }
+};
+
+namespace soft {
+
+// Unsigned big integers, little-endian 32-bit words, for exact decimal input.
+class BigUnsigned {
+ public:
+  std::vector<std::uint32_t> w;
+
+  bool isZero() const { return w.empty(); }
+  void trim() {
+    while (!w.empty() && w.back() == 0) w.pop_back();
+  }
+  void mulAdd(std::uint32_t factor, std::uint32_t addend) {
+    std::uint64_t carry = addend;
+    for (std::uint32_t& word : w) {
+      const std::uint64_t t = static_cast<std::uint64_t>(word) * factor + carry;
+      word = static_cast<std::uint32_t>(t);
+      carry = t >> 32;
+    }
+    if (carry != 0) w.push_back(static_cast<std::uint32_t>(carry));
+  }
+  int bitLength() const {
+    if (w.empty()) return 0;
+    return static_cast<int>(w.size() * 32) - std::countl_zero(w.back());
+  }
+  bool bit(int i) const {
+    const auto word = static_cast<std::size_t>(i / 32);
+    return word < w.size() && ((w[word] >> (i % 32)) & 1) != 0;
+  }
+  void shiftLeft(int n) {
+    if (w.empty() || n == 0) return;
+    const auto words = static_cast<std::size_t>(n / 32);
+    const int bits = n % 32;
+    w.insert(w.begin(), words, 0);
+    if (bits != 0) {
+      std::uint32_t carry = 0;
+      for (std::size_t i = words; i < w.size(); ++i) {
+        const std::uint32_t next = w[i] >> (32 - bits);
+        w[i] = (w[i] << bits) | carry;
+        carry = next;
+      }
+      if (carry != 0) w.push_back(carry);
+    }
+  }
+  void shiftRightOne() {
+    for (std::size_t i = 0; i < w.size(); ++i) w[i] = (w[i] >> 1) | (i + 1 < w.size() ? (w[i + 1] << 31) : 0);
+    trim();
+  }
+  friend bool operator>=(const BigUnsigned& a, const BigUnsigned& b) {
+    if (a.w.size() != b.w.size()) return a.w.size() > b.w.size();
+    for (std::size_t i = a.w.size(); i-- > 0;)
+      if (a.w[i] != b.w[i]) return a.w[i] > b.w[i];
+    return true;
+  }
+  void subtract(const BigUnsigned& b) {  // *this >= b
+    std::int64_t borrow = 0;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      std::int64_t t = static_cast<std::int64_t>(w[i]) - borrow - (i < b.w.size() ? b.w[i] : 0);
+      borrow = t < 0 ? 1 : 0;
+      w[i] = static_cast<std::uint32_t>(t + (borrow << 32));
+    }
+    trim();
+  }
+  // The top 128 bits, the lower ones collapsed into the lowest (sticky).
+  u128 top128(int& shifted) const {
+    const int length = bitLength();
+    shifted = length > 128 ? length - 128 : 0;
+    u128 r = 0;
+    for (int i = length - 1; i >= shifted; --i) r = (r << 1) | (bit(i) ? 1 : 0);
+    bool sticky = false;
+    for (int i = 0; i < shifted && !sticky; ++i) sticky = bit(i);
+    return r | (sticky ? 1 : 0);
+  }
+};
+
+}  // namespace soft
+
+inline std::optional<SoftExtended> SoftExtended::fromDecimal(std::string_view text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const std::uint16_t signBits = negative ? 0x8000 : 0;
+
+  // Significant digits (at most kMaxDigits of them; any non-zero digit beyond
+  // stands as one more 1, which keeps every rounding decision) and the power
+  // of ten that scales them.
+  constexpr std::size_t kMaxDigits = 20000;
+  std::string digits;
+  long long scale = 0;
+  bool anyDigit = false;
+  bool dropped = false;
+  bool point = false;
+  for (; i < n; ++i) {
+    const char c = text[i];
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9') break;
+    anyDigit = true;
+    if (c == '0' && digits.empty()) {
+      if (point) --scale;
+      continue;
+    }
+    if (digits.size() < kMaxDigits) {
+      digits.push_back(c);
+      if (point) --scale;
+    } else {
+      if (c != '0') dropped = true;
+      if (!point) ++scale;
+    }
+  }
+  if (!anyDigit) return std::nullopt;
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    bool expNegative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) expNegative = text[i++] == '-';
+    if (i == n) return std::nullopt;
+    long long e = 0;
+    for (; i < n; ++i) {
+      if (text[i] < '0' || text[i] > '9') return std::nullopt;
+      if (e < 1000000000) e = e * 10 + (text[i] - '0');
+    }
+    scale += expNegative ? -e : e;
+  }
+  if (i != n) return std::nullopt;
+  if (digits.empty()) return SoftExtended(0, signBits);
+  if (dropped) {
+    digits.push_back('1');
+    --scale;
+  }
+
+  // The leading digit's decimal exponent bounds the magnitude: the largest
+  // finite value is about 1.19e4932, half the smallest subnormal 1.82e-4951.
+  const long long lead = scale + static_cast<long long>(digits.size()) - 1;
+  if (lead > 4933) {
+    soft::stickyFlags |= soft::kOverflow;
+    return infinity(negative);
+  }
+  if (lead < -4952) return SoftExtended(0, signBits);
+
+  soft::BigUnsigned value;
+  for (std::size_t k = 0; k < digits.size(); k += 9) {
+    std::uint32_t chunk = 0, factor = 1;
+    for (std::size_t j = k; j < digits.size() && j < k + 9; ++j) {
+      chunk = chunk * 10 + static_cast<std::uint32_t>(digits[j] - '0');
+      factor *= 10;
+    }
+    value.mulAdd(factor, chunk);
+  }
+  soft::BigUnsigned power;  // 5^|scale|
+  power.w.push_back(1);
+  for (long long k = scale < 0 ? -scale : scale; k > 0; k -= 13) {
+    std::uint32_t factor = 1220703125u;  // 5^13
+    if (k < 13) {
+      factor = 1;
+      for (long long j = 0; j < k; ++j) factor *= 5;
+    }
+    power.mulAdd(factor, 0);
+  }
+
+  if (scale >= 0) {
+    // digits · 5^scale · 2^scale, exactly.
+    soft::BigUnsigned product;
+    product.w.assign(value.w.size() + power.w.size(), 0);
+    for (std::size_t a = 0; a < value.w.size(); ++a) {
+      std::uint64_t carry = 0;
+      for (std::size_t b = 0; b < power.w.size(); ++b) {
+        const std::uint64_t t = static_cast<std::uint64_t>(value.w[a]) * power.w[b] + product.w[a + b] + carry;
+        product.w[a + b] = static_cast<std::uint32_t>(t);
+        carry = t >> 32;
+      }
+      product.w[a + power.w.size()] = static_cast<std::uint32_t>(carry);
+    }
+    product.trim();
+    int shifted = 0;
+    const soft::u128 top = product.top128(shifted);
+    return roundPack(negative, top, static_cast<int>(scale) + shifted + 16383 + 127);
+  }
+
+  // digits · 2^scale / 5^-scale: a quotient of 125 to 127 bits and the
+  // remainder as sticky.
+  const int shift = power.bitLength() - value.bitLength() + 126;
+  if (shift > 0)
+    value.shiftLeft(shift);
+  else
+    power.shiftLeft(-shift);
+  soft::u128 quotient = 0;
+  soft::BigUnsigned divisor = power;
+  divisor.shiftLeft(127);
+  for (int bitIndex = 127; bitIndex >= 0; --bitIndex) {
+    quotient <<= 1;
+    if (value >= divisor) {
+      value.subtract(divisor);
+      quotient |= 1;
+    }
+    divisor.shiftRightOne();
+  }
+  if (!value.isZero()) quotient |= 1;
+  return roundPack(negative, quotient, static_cast<int>(scale) - shift + 16383 + 127);
+}
+
+inline bool isInfinite(SoftExtended x) { return x.isInf(); }
+inline bool isNotANumber(SoftExtended x) { return x.isNaN(); }
+inline bool isZero(SoftExtended x) { return x.isZero(); }
+inline float toSingle(SoftExtended x) { return x.toFloat(); }
+inline double toDouble(SoftExtended x) { return x.toDouble(); }
+
+}  // namespace modalsynth

@@ -166,7 +166,9 @@ class SoftExtended {
     const std::uint64_t infBits = ((std::uint64_t{1} << exponentBits) - 1) << fractionBits;
     if (exponent() == soft::kMaxExponent) {
       if (isInf()) return signBit | infBits;
-      // The x87 store of a NaN keeps its leading fraction bits, made quiet.
+      // The x87 store of a NaN keeps its leading fraction bits, made quiet;
+      // a signalling one raises invalid.
+      if ((m & soft::kQuietBit) == 0) soft::stickyFlags |= soft::kInvalid;
       return signBit | infBits | (std::uint64_t{1} << (fractionBits - 1)) | ((m << 1) >> (64 - fractionBits));
     }
     if (m == 0) return signBit;
@@ -197,17 +199,20 @@ class SoftExtended {
   }
 
   static SoftExtended propagateNaN(SoftExtended a, SoftExtended b) {
-    // x87: a signalling NaN raises invalid; of two NaNs the one with the
-    // larger significand wins (the first operand on a tie), made quiet.
+    // x87: a signalling NaN raises invalid. Of two NaNs a quiet one wins
+    // over a signalling one, else the larger significand, else the positive
+    // one of opposite signs; the result is made quiet.
     const bool aNaN = a.isNaN(), bNaN = b.isNaN();
-    if ((aNaN && (a.m & soft::kQuietBit) == 0) || (bNaN && (b.m & soft::kQuietBit) == 0))
-      soft::stickyFlags |= soft::kInvalid;
-    SoftExtended r = a;
+    const bool aQuiet = (a.m & soft::kQuietBit) != 0, bQuiet = (b.m & soft::kQuietBit) != 0;
+    if ((aNaN && !aQuiet) || (bNaN && !bQuiet)) soft::stickyFlags |= soft::kInvalid;
+    SoftExtended r = aNaN ? a : b;
     if (aNaN && bNaN) {
-      const std::uint64_t ma = a.m | soft::kQuietBit, mb = b.m | soft::kQuietBit;
-      r = mb > ma ? b : a;
-    } else if (bNaN) {
-      r = b;
+      if (aQuiet != bQuiet)
+        r = aQuiet ? a : b;
+      else if (a.m != b.m)
+        r = a.m > b.m ? a : b;
+      else if (a.se != b.se)
+        r.se &= 0x7FFF;
     }
     r.m |= soft::kQuietBit;
     return r;

@@ -29,13 +29,13 @@ std::string swapped(std::string_view text, std::string_view from, std::string_vi
 }
 
 void checkNumber(std::string_view text) {
-  std::optional<long double> withPoint;
+  std::optional<extended> withPoint;
   for (std::string_view separator : kSeparators) {
-    const std::optional<long double> value = parseNumber(text, separator);
+    const std::optional<extended> value = parseNumber(text, separator);
     const bool syntax = hardening::isNumberText(text, separator);
     if (value) {
       require(syntax, "parsed a text that is not a number: \"" + std::string(text) + "\"");
-      require(std::isfinite(*value), "a number that is not finite");
+      require(!isInfinite(*value) && !isNotANumber(*value), "a number that is not finite");
     } else if (syntax) {
       // Only a magnitude beyond the extended range may refuse a well-formed number.
       require(text.find_first_of("eE") != std::string_view::npos || text.size() > 4900,
@@ -45,7 +45,7 @@ void checkNumber(std::string_view text) {
   }
   // The same number written with another separator reads the same.
   if (withPoint && text.find(',') == std::string_view::npos) {
-    const std::optional<long double> withComma = parseNumber(swapped(text, ".", ","), ",");
+    const std::optional<extended> withComma = parseNumber(swapped(text, ".", ","), ",");
     require(withComma && *withComma == *withPoint, "the comma changes \"" + std::string(text) + "\"");
   }
 }

@@ -15,6 +15,16 @@
 
 namespace modalsynth::testing {
 
+// An extended value as long double: exact where long double is the x87
+// format or binary128 (both hold every extended value).
+inline long double asLongDouble(extended x) {
+#if defined(MODALSYNTH_SOFTWARE_EXTENDED) && MODALSYNTH_SOFTWARE_EXTENDED
+  return x.toLongDouble();
+#else
+  return x;
+#endif
+}
+
 // A fresh folder under the system's temporary folder, removed afterwards.
 class TempDir {
  public:

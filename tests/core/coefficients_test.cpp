@@ -53,12 +53,13 @@ TEST(CalcCoefficients, KnownDegrees) {
 TEST(CalcCoefficients, UsesTheStoredSinglePrecisionKe) {
   ParameterSet ps = plant(2.78f, 0.76f, 2.02f);
   CalcCoefficients(ps, 0.08f);
-  const long double deg = 0.08f;
-  const long double exactKe = deg * deg * deg * (static_cast<long double>(0.76f) / 2.78f);
-  EXPECT_EQ(ps.Ke, static_cast<float>(exactKe));
-  EXPECT_NE(static_cast<long double>(ps.Ke), exactKe);
-  const float b2FromStored = static_cast<float>(3.0L / (deg * deg) - 2.02f / (2.78f * static_cast<long double>(ps.Ke)));
-  const float b2FromExact = static_cast<float>(3.0L / (deg * deg) - 2.02f / (2.78f * exactKe));
+  using X = extended;
+  const X deg = 0.08f;
+  const X exactKe = deg * deg * deg * (X(0.76f) / X(2.78f));
+  EXPECT_EQ(ps.Ke, toSingle(exactKe));
+  EXPECT_FALSE(X(ps.Ke) == exactKe);
+  const float b2FromStored = toSingle(X(3.0) / (deg * deg) - X(2.02f) / (X(2.78f) * X(ps.Ke)));
+  const float b2FromExact = toSingle(X(3.0) / (deg * deg) - X(2.02f) / (X(2.78f) * exactKe));
   EXPECT_EQ(ps.b2, b2FromStored);
   EXPECT_NE(ps.b2, b2FromExact);
   EXPECT_TRUE(coefficientLine(ps, 0.08f).starts_with("Для степени устойчивости alfa=0.08000 Ke=0.00014 "));

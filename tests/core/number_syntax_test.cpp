@@ -25,11 +25,12 @@ class ParseNumber : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(ParseNumber, FollowsTheNumberSyntax) {
   const NumberCase& c = GetParam();
-  std::optional<long double> got = parseNumber(c.text, c.separator);
-  ASSERT_EQ(got.has_value(), c.expected.has_value());
-  if (got) {
-    EXPECT_EQ(*got, *c.expected);
-    EXPECT_EQ(std::signbit(*got), std::signbit(*c.expected));
+  std::optional<extended> parsed = parseNumber(c.text, c.separator);
+  ASSERT_EQ(parsed.has_value(), c.expected.has_value());
+  if (parsed) {
+    const long double got = testing::asLongDouble(*parsed);
+    EXPECT_EQ(got, *c.expected);
+    EXPECT_EQ(std::signbit(got), std::signbit(*c.expected));
   }
 }
 
@@ -38,12 +39,13 @@ constexpr std::optional<long double> no = std::nullopt;
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParseNumber,
     ::testing::Values(NumberCase{"5", ".", 5.0L}, NumberCase{"  5  ", ".", 5.0L}, NumberCase{"+5", ".", 5.0L},
-                      NumberCase{"-2.5", ".", -2.5L}, NumberCase{"0.1", ".", 0.1L}, NumberCase{"5.", ".", 5.0L},
-                      NumberCase{".5", ".", 0.5L}, NumberCase{".", ".", 0.0L}, NumberCase{"-.", ".", -0.0L},
-                      NumberCase{"1e3", ".", 1000.0L}, NumberCase{"1E-2", ".", 0.01L}, NumberCase{"2.5e+1", ".", 25.0L},
+                      NumberCase{"-2.5", ".", -2.5L}, NumberCase{"0.1", ".", 0xc.ccccccccccccccdp-7L},
+                      NumberCase{"5.", ".", 5.0L}, NumberCase{".5", ".", 0.5L}, NumberCase{".", ".", 0.0L},
+                      NumberCase{"-.", ".", -0.0L}, NumberCase{"1e3", ".", 1000.0L},
+                      NumberCase{"1E-2", ".", 0xa.3d70a3d70a3d70ap-10L}, NumberCase{"2.5e+1", ".", 25.0L},
                       NumberCase{"1e", ".", 1.0L}, NumberCase{"1e+", ".", 1.0L}, NumberCase{".e7", ".", 0.0L},
-                      NumberCase{"1e400", ".", 1e400L}, NumberCase{"1e-5000", ".", 0.0L}, NumberCase{"0,5", ",", 0.5L},
-                      NumberCase{" -1,25e1 ", ",", -12.5L}, NumberCase{",", ",", 0.0L},
+                      NumberCase{"1e400", ".", 0xd.a763fc8cb9ff9e6p+1325L}, NumberCase{"1e-5000", ".", 0.0L},
+                      NumberCase{"0,5", ",", 0.5L}, NumberCase{" -1,25e1 ", ",", -12.5L}, NumberCase{",", ",", 0.0L},
                       // not numbers
                       NumberCase{"", ".", no}, NumberCase{"   ", ".", no}, NumberCase{"+", ".", no},
                       NumberCase{"-", ".", no}, NumberCase{"e5", ".", no}, NumberCase{"1.2.3", ".", no},
@@ -64,8 +66,12 @@ TEST(ParseNumberBytes, EmbeddedNulIsNotANumber) {
 TEST(ParseNumberRounding, RoundsOnceToNearestExtended) {
   // The extended values next to 1 are 2^-63 apart: 1 + 2^-64 ties to 1, and
   // anything above the half goes up.
-  EXPECT_EQ(*parseNumber("1.0000000000000000000542101086242752217003726400434970855712890625", "."), 1.0L);
-  EXPECT_EQ(*parseNumber("1.00000000000000000005421010862427522170037264004349708557128906251", "."), 1.0L + 0x1p-63L);
+  EXPECT_EQ(
+      testing::asLongDouble(*parseNumber("1.0000000000000000000542101086242752217003726400434970855712890625", ".")),
+      1.0L);
+  EXPECT_EQ(
+      testing::asLongDouble(*parseNumber("1.00000000000000000005421010862427522170037264004349708557128906251", ".")),
+      1.0L + 0x1p-63L);
 }
 
 TEST(RegionalDecimalSeparator, ReadsLcAllThenLcNumericThenLang) {

@@ -36,7 +36,7 @@ TEST(TotalVariation, ClosedFormCases) {
   };
   for (const VariationCase& c : cases) {
     ParameterSet ps = at(c.alfa);
-    const long double r = TotalVariation(ps, c.c2, c.c1, c.c0);
+    const long double r = testing::asLongDouble(TotalVariation(ps, c.c2, c.c1, c.c0));
     if (c.tolerance == 0)
       EXPECT_EQ(r, c.expected) << c.what;
     else
@@ -46,7 +46,7 @@ TEST(TotalVariation, ClosedFormCases) {
 
 TEST(TotalVariation, ResultIsReturnedUnrounded) {
   ParameterSet ps = at(3);
-  const long double r = TotalVariation(ps, 0.3f, 0.7f, 1.1f);
+  const long double r = testing::asLongDouble(TotalVariation(ps, 0.3f, 0.7f, 1.1f));
   EXPECT_NE(r, static_cast<long double>(static_cast<float>(r)));
 }
 

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "arith/float_model.h"
+
 namespace modalsynth::hardening {
 
 namespace {
@@ -41,9 +43,17 @@ bool GeneratedFile::overflows() const {
 
 Expected expectedOf(const std::string& canonical) {
   static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  const long double extendedValue = strtold_l(canonical.c_str(), nullptr, c);  // "." alone: zero
-  if (std::isinf(extendedValue)) return {Expected::Default, 0};
-  const double d = static_cast<double>(extendedValue);
+#if defined(MODALSYNTH_SOFTWARE_EXTENDED) && MODALSYNTH_SOFTWARE_EXTENDED
+  (void)c;
+  std::string plain = canonical;  // the longest prefix strtold would read
+  if (plain.ends_with('e') || plain.ends_with('E')) plain.pop_back();
+  if (plain == ".") plain = "0";
+  const extended extendedValue = SoftExtended::fromDecimal(plain).value();
+#else
+  const extended extendedValue = strtold_l(canonical.c_str(), nullptr, c);  // "." alone: zero
+#endif
+  if (isInfinite(extendedValue)) return {Expected::Default, 0};
+  const double d = toDouble(extendedValue);
   if (std::isinf(d)) return {Expected::Overflow, 0};
   const float f = static_cast<float>(d);
   if (std::isinf(f)) return {Expected::Overflow, 0};
@@ -237,7 +247,7 @@ GeneratedFile FileGenerator::file(double maxDegrees) {
     if (f.overflows()) return f;
     const float a1 = f.alfa1(), a2 = f.alfa2(), step = f.alfastep();
     if (!(a1 < a2)) return f;
-    const float next = static_cast<float>(static_cast<long double>(a1) + step);
+    const float next = toSingle(extended(a1) + extended(step));
     if (!(next > a1) || std::isinf(next)) return f;
     if ((static_cast<double>(a2) - a1) / step <= maxDegrees) return f;
   }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Degrees per second of the sweep, beside the floor: the same formulas as a
-// plain long double loop with no error checks at all.
+// plain long double loop with no error checks at all; and the sweep's degree
+// loop over each extended type, the x87 long double (where the build has it)
+// and the software type, in one run.
 
 #include <benchmark/benchmark.h>
 
@@ -112,6 +114,53 @@ void BM_CheckedEveryOperation(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+// The sweep's degree loop over the extended type T: fast evaluation, a flag
+// test per degree, the checked evaluation where a flag is raised.
+template <class T>
+struct StickyFlags {
+  static void clear() { soft::stickyFlags = 0; }
+  static bool raised() { return soft::stickyFlags != 0; }
+};
+#if !(defined(MODALSYNTH_SOFTWARE_EXTENDED) && MODALSYNTH_SOFTWARE_EXTENDED)
+template <>
+struct StickyFlags<long double> {
+  static void clear() { clearFloatFaultFlags(); }
+  static bool raised() { return floatFaultFlagsRaised(); }
+};
+#endif
+
+template <class T>
+float degreeLoop(const ParameterSet& in) {
+  using Fast = UncheckedOn<T>;
+  using Slow = CheckedOn<T>;
+  ParameterSet ps = in;
+  float eMin = 9999999827968.0f;
+  StickyFlags<T>::clear();
+  for (ps.alfa = ps.alfa1; ps.alfa < ps.alfa2; ps.alfa = single(Ext<Slow>(ps.alfa) + Ext<Slow>(ps.alfastep))) {
+    formulas::DegreeValues v = formulas::evaluateDegree<Fast>(ps);
+    floatFence(v, ps);
+    if (StickyFlags<T>::raised()) [[unlikely]] {
+      v = formulas::evaluateDegree<Slow>(ps);
+      StickyFlags<T>::clear();
+    }
+    if (!v.applicable) break;
+    if (v.e < eMin) eMin = v.e;
+  }
+  return eMin;
+}
+
+template <class T>
+void BM_DegreeLoop(benchmark::State& state) {
+  const ParameterSet ps = plant(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(degreeLoop<T>(ps));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+#if !(defined(MODALSYNTH_SOFTWARE_EXTENDED) && MODALSYNTH_SOFTWARE_EXTENDED)
+BENCHMARK_TEMPLATE(BM_DegreeLoop, long double)->Arg(1000000)->Unit(benchmark::kMillisecond);
+#endif
+BENCHMARK_TEMPLATE(BM_DegreeLoop, SoftExtended)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_PlainLoop)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sweep)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -18,12 +18,16 @@ MODALSYNTH_PACKAGES=(
 # What testing needs beyond that (scripts/test): clang with libFuzzer and
 # the sanitizers (scripts/fuzz), a virtual X display (scripts/screenshot),
 # the desktop-entry and AppStream validators, and locales to generate the
-# comma-separator test locale.
+# comma-separator test locale; MPFR (exp checked against it); the arm64 cross
+# compiler and user-mode emulator, and emscripten with node (scripts/cross).
 MODALSYNTH_TEST_PACKAGES=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth
   desktop-file-utils appstream
   locales
+  libmpfr-dev
+  g++-aarch64-linux-gnu qemu-user
+  emscripten nodejs
 )
 
 ensure_packages() {

@@ -31,10 +31,9 @@
 #include <limits>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 
-#if defined(MODALSYNTH_SOFTWARE_EXTENDED) && MODALSYNTH_SOFTWARE_EXTENDED
 #include "arith/soft_extended.h"
-#endif
 
 namespace modalsynth {
 
@@ -70,25 +69,29 @@ class FloatError : public std::runtime_error {
 
 [[noreturn]] void raiseFloatFault(FloatFault fault);
 
-struct Checked {
-  static extended result(extended r) {
+// The policies over an extended type T: `extended` for the program; the
+// benchmarks also run the formulas over the other type.
+template <class T>
+struct CheckedOn {
+  using value_type = T;
+  static T result(T r) {
     if (isInfinite(r)) [[unlikely]]
       raiseFloatFault(FloatFault::Overflow);
     if (isNotANumber(r)) [[unlikely]]
       raiseFloatFault(FloatFault::InvalidOperation);
     return r;
   }
-  static void divisor(extended dividend, extended divisor) {
+  static void divisor(T dividend, T divisor) {
     if (isZero(divisor)) [[unlikely]]
       raiseFloatFault(isZero(dividend) ? FloatFault::InvalidOperation : FloatFault::DivisionByZero);
   }
-  static float single(extended x) {
+  static float single(T x) {
     float f = toSingle(x);
     if (std::isinf(f) && !isInfinite(x)) [[unlikely]]
       raiseFloatFault(FloatFault::Overflow);
     return f;
   }
-  static double dbl(extended x) {
+  static double dbl(T x) {
     double d = toDouble(x);
     if (std::isinf(d) && !isInfinite(x)) [[unlikely]]
       raiseFloatFault(FloatFault::Overflow);
@@ -102,20 +105,25 @@ struct Checked {
   }
 };
 
-struct Unchecked {
-  static extended result(extended r) { return r; }
-  static void divisor(extended, extended) {}
-  static float single(extended x) { return toSingle(x); }
-  static double dbl(extended x) { return toDouble(x); }
+template <class T>
+struct UncheckedOn {
+  using value_type = T;
+  static T result(T r) { return r; }
+  static void divisor(T, T) {}
+  static float single(T x) { return toSingle(x); }
+  static double dbl(T x) { return toDouble(x); }
   static double exp(double x) {
     const double r = correctlyRoundedExp(x);
-#if defined(MODALSYNTH_SOFTWARE_EXTENDED) && MODALSYNTH_SOFTWARE_EXTENDED
-    if (std::isinf(r)) [[unlikely]]
-      soft::stickyFlags |= soft::kOverflow;
-#endif
+    if constexpr (std::is_same_v<T, SoftExtended>) {
+      if (std::isinf(r)) [[unlikely]]
+        soft::stickyFlags |= soft::kOverflow;
+    }
     return r;
   }
 };
+
+using Checked = CheckedOn<extended>;
+using Unchecked = UncheckedOn<extended>;
 
 // An extended-precision intermediate. Each operator is one operation of the
 // model; a formula that must fail at a given operation first names its
@@ -123,10 +131,11 @@ struct Unchecked {
 template <class Policy>
 class Ext {
  public:
-  Ext(extended v) : v_(v) {}  // NOLINT: implicit, as the language widens
-  Ext(double v) : v_(v) {}    // NOLINT: exact
-  Ext(float v) : v_(v) {}     // NOLINT: exact
-  extended value() const { return v_; }
+  using T = typename Policy::value_type;
+  Ext(T v) : v_(v) {}       // NOLINT: implicit, as the language widens
+  Ext(double v) : v_(v) {}  // NOLINT: exact
+  Ext(float v) : v_(v) {}   // NOLINT: exact
+  T value() const { return v_; }
 
   friend Ext operator+(Ext a, Ext b) { return Policy::result(a.v_ + b.v_); }
   friend Ext operator-(Ext a, Ext b) { return Policy::result(a.v_ - b.v_); }
@@ -142,7 +151,7 @@ class Ext {
   friend bool operator>=(Ext a, Ext b) { return a.v_ >= b.v_; }
 
  private:
-  extended v_;
+  T v_;
 };
 
 // A store into a single-precision place.

@@ -20,6 +20,14 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__GNUC__) || defined(__clang__)
+#define MODALSYNTH_SOFT_INLINE [[gnu::always_inline]] inline
+#define MODALSYNTH_SOFT_COLD [[gnu::noinline, gnu::cold]]
+#else
+#define MODALSYNTH_SOFT_INLINE inline
+#define MODALSYNTH_SOFT_COLD
+#endif
+
 namespace modalsynth {
 
 namespace soft {
@@ -67,10 +75,10 @@ class SoftExtended {
 
   friend SoftExtended operator-(SoftExtended a) { return {a.m, static_cast<std::uint16_t>(a.se ^ 0x8000)}; }
   friend SoftExtended fabs(SoftExtended a) { return {a.m, static_cast<std::uint16_t>(a.se & 0x7FFF)}; }
-  friend SoftExtended operator+(SoftExtended a, SoftExtended b) { return add(a, b, false); }
-  friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return add(a, b, true); }
-  friend SoftExtended operator*(SoftExtended a, SoftExtended b) { return mul(a, b); }
-  friend SoftExtended operator/(SoftExtended a, SoftExtended b) { return div(a, b); }
+  MODALSYNTH_SOFT_INLINE friend SoftExtended operator+(SoftExtended a, SoftExtended b) { return add(a, b, false); }
+  MODALSYNTH_SOFT_INLINE friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return add(a, b, true); }
+  MODALSYNTH_SOFT_INLINE friend SoftExtended operator*(SoftExtended a, SoftExtended b) { return mul(a, b); }
+  MODALSYNTH_SOFT_INLINE friend SoftExtended operator/(SoftExtended a, SoftExtended b) { return div(a, b); }
 
   friend bool operator==(SoftExtended a, SoftExtended b) {
     if (a.isNaN() || b.isNaN()) return false;
@@ -94,7 +102,21 @@ class SoftExtended {
   }
 
   // Rounds value = s · 2^(e − 16383 − 127) once to the format (s > 0).
-  static SoftExtended roundPack(bool negative, soft::u128 s, int e) {
+  // hi (top bit set) and the bits below it in lo, rounded, for a biased
+  // exponent 1 <= e < 0x7FFE (a carry may raise it by one, never to 0x7FFF).
+  MODALSYNTH_SOFT_INLINE static SoftExtended roundedNormal(bool negative, std::uint64_t hi, std::uint64_t lo, int e) {
+    const bool up = lo > soft::kIntegerBit || (lo == soft::kIntegerBit && (hi & 1) != 0);
+    if (up) {
+      ++hi;
+      if (hi == 0) {
+        hi = soft::kIntegerBit;
+        ++e;
+      }
+    }
+    return {hi, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | e)};
+  }
+
+  MODALSYNTH_SOFT_INLINE static SoftExtended roundPack(bool negative, soft::u128 s, int e) {
     const int lz = clz128(s);
     s <<= lz;
     e -= lz;
@@ -114,10 +136,8 @@ class SoftExtended {
         e = 1;
       }
     }
-    if (e >= soft::kMaxExponent) {
-      soft::stickyFlags |= soft::kOverflow;
-      return infinity(negative);
-    }
+    if (e >= soft::kMaxExponent) [[unlikely]]
+      return overflow(negative);
     return {hi, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | e)};
   }
 
@@ -134,7 +154,7 @@ class SoftExtended {
   }
 
   template <class Bits>
-  static SoftExtended fromBinary(Bits bits, int fractionBits, int exponentBits, int bias) {
+  MODALSYNTH_SOFT_INLINE static SoftExtended fromBinary(Bits bits, int fractionBits, int exponentBits, int bias) {
     const bool negative = (bits >> (fractionBits + exponentBits)) != 0;
     const int maxExp = (1 << exponentBits) - 1;
     const int e = static_cast<int>((bits >> fractionBits) & static_cast<Bits>(maxExp));
@@ -198,7 +218,7 @@ class SoftExtended {
     return signBit | bits;
   }
 
-  static SoftExtended propagateNaN(SoftExtended a, SoftExtended b) {
+  MODALSYNTH_SOFT_COLD static SoftExtended propagateNaN(SoftExtended a, SoftExtended b) {
     // x87: a signalling NaN raises invalid. Of two NaNs a quiet one wins
     // over a signalling one, else the larger significand, else the positive
     // one of opposite signs; the result is made quiet.
@@ -218,12 +238,17 @@ class SoftExtended {
     return r;
   }
 
-  static SoftExtended invalid() {
+  MODALSYNTH_SOFT_COLD static SoftExtended overflow(bool negative) {
+    soft::stickyFlags |= soft::kOverflow;
+    return infinity(negative);
+  }
+
+  MODALSYNTH_SOFT_COLD static SoftExtended invalid() {
     soft::stickyFlags |= soft::kInvalid;
     return defaultNaN();
   }
 
-  static SoftExtended add(SoftExtended a, SoftExtended b, bool subtract) {
+  MODALSYNTH_SOFT_INLINE static SoftExtended add(SoftExtended a, SoftExtended b, bool subtract) {
     int ea = a.exponent(), eb = b.exponent();
     if ((ea == soft::kMaxExponent || eb == soft::kMaxExponent) && (a.isNaN() || b.isNaN())) [[unlikely]]
       return propagateNaN(a, b);
@@ -249,7 +274,7 @@ class SoftExtended {
     return roundPack(a.sign(), s, ea + 1);
   }
 
-  static SoftExtended mul(SoftExtended a, SoftExtended b) {
+  MODALSYNTH_SOFT_INLINE static SoftExtended mul(SoftExtended a, SoftExtended b) {
     const bool negative = a.sign() != b.sign();
     int ea = a.exponent(), eb = b.exponent();
     if (ea == soft::kMaxExponent || eb == soft::kMaxExponent) [[unlikely]] {
@@ -257,13 +282,28 @@ class SoftExtended {
       if (a.isZero() || b.isZero()) return invalid();
       return infinity(negative);
     }
+    const soft::u128 product = static_cast<soft::u128>(a.m) * b.m;
+    if (ea != 0 && eb != 0) [[likely]] {
+      // Two normal operands: the product's top bit is bit 127 or 126.
+      auto hi = static_cast<std::uint64_t>(product >> 64);
+      auto lo = static_cast<std::uint64_t>(product);
+      int e = ea + eb - 16383;
+      if ((hi & soft::kIntegerBit) != 0) {
+        ++e;
+      } else {
+        hi = (hi << 1) | (lo >> 63);
+        lo <<= 1;
+      }
+      if (e >= 1 && e < soft::kMaxExponent - 1) [[likely]]
+        return roundedNormal(negative, hi, lo, e);
+    }
     if (a.m == 0 || b.m == 0) return {0, static_cast<std::uint16_t>(negative ? 0x8000 : 0)};
     if (ea == 0) ea = 1;
     if (eb == 0) eb = 1;
-    return roundPack(negative, static_cast<soft::u128>(a.m) * b.m, ea + eb - 16383 + 1);
+    return roundPack(negative, product, ea + eb - 16383 + 1);
   }
 
-  static SoftExtended div(SoftExtended a, SoftExtended b) {
+  MODALSYNTH_SOFT_INLINE static SoftExtended div(SoftExtended a, SoftExtended b) {
     const bool negative = a.sign() != b.sign();
     int ea = a.exponent(), eb = b.exponent();
     if (ea == soft::kMaxExponent || eb == soft::kMaxExponent) [[unlikely]] {
@@ -298,9 +338,8 @@ class SoftExtended {
     } else {
       --e;
     }
-    const soft::u128 dividend = static_cast<soft::u128>(ma) << 64;
-    auto q = static_cast<std::uint64_t>(dividend / mb);
-    auto r = static_cast<std::uint64_t>(dividend % mb);
+    std::uint64_t q, r;
+    divide128By64(ma, mb, q, r);
     soft::u128 quotient = (static_cast<soft::u128>(high) << 64) | q;
     if (high == 0) {
       // One more bit: the quotient so far has 64.
@@ -309,8 +348,25 @@ class SoftExtended {
       quotient = (quotient << 1) | (bit ? 1 : 0);
       r = static_cast<std::uint64_t>(bit ? r2 - mb : r2);
     }
+    if (e >= 1 && e < soft::kMaxExponent - 1) [[likely]] {
+      // 64 bits, the round bit and the remainder as sticky.
+      const auto hi = static_cast<std::uint64_t>(quotient >> 1);
+      const std::uint64_t lo = ((quotient & 1) != 0 ? soft::kIntegerBit : 0) | (r != 0 ? 1 : 0);
+      return roundedNormal(negative, hi, lo, e);
+    }
     // quotient lies in [2^64, 2^65): with 62 more zero bits, its top is bit 126.
     return roundPack(negative, (quotient << 62) | (r != 0 ? 1 : 0), e + 1);
+  }
+
+  // (high · 2^64) / divisor and its remainder, for high < divisor.
+  static void divide128By64(std::uint64_t high, std::uint64_t divisor, std::uint64_t& q, std::uint64_t& r) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    asm("divq %4" : "=a"(q), "=d"(r) : "a"(std::uint64_t{0}), "d"(high), "rm"(divisor) : "cc");
+#else
+    const soft::u128 dividend = static_cast<soft::u128>(high) << 64;
+    q = static_cast<std::uint64_t>(dividend / divisor);
+    r = static_cast<std::uint64_t>(dividend - static_cast<soft::u128>(q) * divisor);
+#endif
   }
 
   static bool less(SoftExtended a, SoftExtended b) {

@@ -33,7 +33,7 @@ void calcCoefficients(ParameterSet& ps, float degree) {
 // alfa² times the total variation of the unit-step response of
 // (c2·s² + c1·s + c0) / (s + alfa)², with alfa read from the set.
 template <class P>
-extended totalVariation(const ParameterSet& ps, float c2, float c1, float c0) {
+typename P::value_type totalVariation(const ParameterSet& ps, float c2, float c1, float c0) {
   using X = Ext<P>;
   const X a = ps.alfa;
   const X aa = a * a;

@@ -17,7 +17,9 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #if defined(__GNUC__) || defined(__clang__)
@@ -49,8 +51,12 @@ class SoftExtended {
   constexpr SoftExtended() = default;
   constexpr SoftExtended(std::uint64_t significand, std::uint16_t signExponent) : m(significand), se(signExponent) {}
   // Exact, as loading a float or a double onto the x87 stack.
-  SoftExtended(double d) { *this = fromBinary(std::bit_cast<std::uint64_t>(d), 52, 11, 1023); }  // NOLINT
-  SoftExtended(float f) { *this = fromBinary(std::bit_cast<std::uint32_t>(f), 23, 8, 127); }     // NOLINT
+  MODALSYNTH_SOFT_INLINE SoftExtended(double d) {
+    *this = fromBinary(std::bit_cast<std::uint64_t>(d), 52, 11, 1023);
+  }  // NOLINT
+  MODALSYNTH_SOFT_INLINE SoftExtended(float f) {
+    *this = fromBinary(std::bit_cast<std::uint32_t>(f), 23, 8, 127);
+  }  // NOLINT
   SoftExtended(int) = delete;
   SoftExtended(long double) = delete;  // only through fromLongDouble, where that is exact
 
@@ -61,8 +67,10 @@ class SoftExtended {
   bool isZero() const { return m == 0 && exponent() == 0; }
 
   // Rounded as the x87 stores rounds: once, from the 64-bit significand.
-  float toFloat() const { return std::bit_cast<float>(static_cast<std::uint32_t>(toBinary(24, 127))); }
-  double toDouble() const { return std::bit_cast<double>(toBinary(53, 1023)); }
+  MODALSYNTH_SOFT_INLINE float toFloat() const {
+    return std::bit_cast<float>(static_cast<std::uint32_t>(toBinary<24, 127, 8>()));
+  }
+  MODALSYNTH_SOFT_INLINE double toDouble() const { return std::bit_cast<double>(toBinary<53, 1023, 11>()); }
 
   // Exact where long double holds every extended value (x87 or binary128).
   long double toLongDouble() const {
@@ -179,9 +187,28 @@ class SoftExtended {
 
   // The bits of the nearest binary value with `precision` significand bits
   // and exponent bias `bias` (float: 24, 127; double: 53, 1023).
-  std::uint64_t toBinary(int precision, int bias) const {
+  template <int precision, int bias, int exponentBits>
+  MODALSYNTH_SOFT_INLINE std::uint64_t toBinary() const {
+    constexpr int fractionBits = precision - 1;
+    const std::uint64_t signBit = sign() ? std::uint64_t{1} << (fractionBits + exponentBits) : 0;
+    {
+      // A normal extended value that rounds to a normal binary value.
+      const int e = exponent() - 16383;
+      if (e >= 1 - bias && e < bias && (m & soft::kIntegerBit) != 0) [[likely]] {
+        constexpr int shift = 64 - precision;
+        constexpr std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        const std::uint64_t q = m >> shift;
+        const std::uint64_t rem = m & ((std::uint64_t{1} << shift) - 1);
+        const bool up = rem > half || (rem == half && (q & 1) != 0);
+        // The integer bit in q carries the exponent field up by one.
+        return signBit + ((static_cast<std::uint64_t>(e + bias - 1) << fractionBits) + q + (up ? 1 : 0));
+      }
+    }
+    return toBinarySlow(precision, bias, exponentBits);
+  }
+
+  MODALSYNTH_SOFT_COLD std::uint64_t toBinarySlow(int precision, int bias, int exponentBits) const {
     const int fractionBits = precision - 1;
-    const int exponentBits = bias == 127 ? 8 : 11;
     const std::uint64_t signBit = sign() ? std::uint64_t{1} << (fractionBits + exponentBits) : 0;
     const std::uint64_t infBits = ((std::uint64_t{1} << exponentBits) - 1) << fractionBits;
     if (exponent() == soft::kMaxExponent) {

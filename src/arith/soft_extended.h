@@ -12,7 +12,7 @@
 //
 // Needs unsigned __int128 (GCC and Clang on 64-bit targets and on wasm32).
 
-#include <bit>
+#include <bit>  // countl_zero; bit casts are the compiler's, which every target has
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -52,10 +52,10 @@ class SoftExtended {
   constexpr SoftExtended(std::uint64_t significand, std::uint16_t signExponent) : m(significand), se(signExponent) {}
   // Exact, as loading a float or a double onto the x87 stack.
   MODALSYNTH_SOFT_INLINE SoftExtended(double d) {
-    *this = fromBinary(std::bit_cast<std::uint64_t>(d), 52, 11, 1023);
+    *this = fromBinary(__builtin_bit_cast(std::uint64_t, d), 52, 11, 1023);
   }  // NOLINT
   MODALSYNTH_SOFT_INLINE SoftExtended(float f) {
-    *this = fromBinary(std::bit_cast<std::uint32_t>(f), 23, 8, 127);
+    *this = fromBinary(__builtin_bit_cast(std::uint32_t, f), 23, 8, 127);
   }  // NOLINT
   SoftExtended(int) = delete;
   SoftExtended(long double) = delete;  // only through fromLongDouble, where that is exact
@@ -68,9 +68,9 @@ class SoftExtended {
 
   // Rounded as the x87 stores rounds: once, from the 64-bit significand.
   MODALSYNTH_SOFT_INLINE float toFloat() const {
-    return std::bit_cast<float>(static_cast<std::uint32_t>(toBinary<24, 127, 8>()));
+    return __builtin_bit_cast(float, static_cast<std::uint32_t>(toBinary<24, 127, 8>()));
   }
-  MODALSYNTH_SOFT_INLINE double toDouble() const { return std::bit_cast<double>(toBinary<53, 1023, 11>()); }
+  MODALSYNTH_SOFT_INLINE double toDouble() const { return __builtin_bit_cast(double, toBinary<53, 1023, 11>()); }
 
   // Exact where long double holds every extended value (x87 or binary128).
   long double toLongDouble() const {

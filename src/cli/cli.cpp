@@ -13,6 +13,7 @@
 #include "params/number_syntax.h"
 #include "params/parameter_file.h"
 #include "report/messages.h"
+#include "report/number_text.h"
 #include "synthesis/synthesis.h"
 
 namespace modalsynth::cli {
@@ -57,11 +58,7 @@ std::string shownText(std::string_view text) {
   return out + "\"";
 }
 
-std::string shortestDefault(double value) {
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return ec == std::errc{} ? std::string(buffer, end) : std::string();
-}
+std::string shortestDefault(double value) { return shortestNumberText(value); }
 
 // Warns about each value the load could not read and keeps the inputs once
 // the load is complete.
@@ -85,9 +82,8 @@ class LoadWatcher : public LoadObserver {
 };
 
 std::string shortest(double value) {
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 9);
-  return ec == std::errc{} ? std::string(buffer, end) : std::string("nan");
+  const std::string text = numberText(value, NumberNotation::General, 9);
+  return text.empty() ? std::string("nan") : text;
 }
 
 std::string writeCsv(const ChartData& data, const std::string& path) {

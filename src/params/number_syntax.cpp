@@ -4,6 +4,10 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -83,6 +87,31 @@ std::optional<extended> parseNumber(std::string_view text, std::string_view sepa
 #endif
 }
 
+#if defined(__EMSCRIPTEN__)
+// WebAssembly's C library knows the C locale only: the JavaScript engine's
+// locale data gives the separator of a locale name like ru_RU.UTF-8.
+EM_JS(int, modalsynthDecimalSeparator, (const char* name, char* out, int size), {
+  var tag = UTF8ToString(name).split(".")[0].split("@")[0].replace("_", "-");
+  if (tag == = "" || tag == = "C" || tag == = "POSIX") return 0;
+  try {
+    var parts = new Intl.NumberFormat(tag).formatToParts(1.5);
+    for (var i = 0; i < parts.length; i++) {
+      if (parts[i].type == = "decimal") {
+        stringToUTF8(parts[i].value, out, size);
+        return 1;
+      }
+    }
+  } catch (e) {
+  }
+  return 0;
+});
+
+std::string decimalSeparatorOf(const std::string& localeName) {
+  char separator[16] = {};
+  if (!modalsynthDecimalSeparator(localeName.c_str(), separator, sizeof separator) || separator[0] == '\0') return ".";
+  return separator;
+}
+#else
 std::string decimalSeparatorOf(const std::string& localeName) {
   locale_t loc = newlocale(LC_NUMERIC_MASK, localeName.c_str(), static_cast<locale_t>(nullptr));
   if (loc == static_cast<locale_t>(nullptr)) return ".";
@@ -90,6 +119,7 @@ std::string decimalSeparatorOf(const std::string& localeName) {
   freelocale(loc);
   return separator.empty() ? std::string(".") : separator;
 }
+#endif
 
 std::string regionalDecimalSeparator() {
   for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {

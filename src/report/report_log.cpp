@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/report_log.h"
 
-#include <charconv>
+#include "report/number_text.h"
+
 #include <stdexcept>
 #include <system_error>
 
@@ -9,12 +10,10 @@ namespace modalsynth {
 
 namespace {
 
-void appendNumber(std::string& out, double value, std::chars_format format, int precision) {
-  // Large enough for any double in fixed notation with five decimals.
-  char buffer[512];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
-  if (ec != std::errc{}) throw std::invalid_argument("report value does not fit its conversion");
-  out.append(buffer, end);
+void appendNumber(std::string& out, double value, NumberNotation notation, int precision) {
+  const std::string text = numberText(value, notation, precision);
+  if (text.empty()) throw std::invalid_argument("report value does not fit its conversion");
+  out += text;
 }
 
 }  // namespace
@@ -37,13 +36,13 @@ std::string formatReportLine(std::string_view format, std::span<const double> va
       out.push_back('%');
       i += 1;
     } else if (rest.starts_with("%.3f")) {
-      appendNumber(out, take(), std::chars_format::fixed, 3);
+      appendNumber(out, take(), NumberNotation::Fixed, 3);
       i += 3;
     } else if (rest.starts_with("%.5f")) {
-      appendNumber(out, take(), std::chars_format::fixed, 5);
+      appendNumber(out, take(), NumberNotation::Fixed, 5);
       i += 3;
     } else if (rest.starts_with("%g")) {
-      appendNumber(out, take(), std::chars_format::general, 6);
+      appendNumber(out, take(), NumberNotation::General, 6);
       i += 1;
     } else {
       throw std::invalid_argument("unsupported conversion in report format");

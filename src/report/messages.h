@@ -12,6 +12,9 @@ inline constexpr const char* kWindowCaption = "Модальный метод с�
 inline constexpr const char* kButtonSweep = "Построить график";
 inline constexpr const char* kButtonDegree = "Рассчитать параметры";
 inline constexpr const char* kCopyChart = "Скопировать график в буфер";
+// Names a screen reader gives the edit box and the report box.
+inline constexpr const char* kEditAccessibleName = "Степень устойчивости";
+inline constexpr const char* kReportAccessibleName = "Отчёт";
 
 // Chart.
 inline constexpr const char* kChartHeading = "Зависимость e(alfa)";

@@ -192,7 +192,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       into = args[++i];
       return true;
     };
-    if (!command && (a == "--help" || a == "-h" || a == "--version")) {
+    if (a == "--help" || a == "-h" || a == "--version") {
       if (args.size() != 1) return usage(err, a + msg::cli::kStandsAlone);
       if (a == "--version")
         out << msg::cli::kCliName << ' ' << MODALSYNTH_VERSION << '\n';

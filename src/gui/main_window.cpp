@@ -280,12 +280,11 @@ void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
 }
 
-// The frame is known by the time the window is first exposed.
+// The frame is known by the time the window is first exposed, if ever.
 void TForm1::placeForTheFrame() {
-  const QMargins frame = windowHandle()->frameMargins();
-  if (frame.isNull()) return;
   QScreen* target = std::exchange(placingScreen_, nullptr);
-  if (target != nullptr && frame != placedFrame_)
+  const QMargins frame = windowHandle()->frameMargins();
+  if (target != nullptr && !frame.isNull() && frame != placedFrame_)
     setGeometry(startGeometry(kClientSize, minimumSize(), frame, target->availableGeometry()));
 }
 
@@ -307,7 +306,7 @@ void TForm1::alignComponents() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == windowHandle()) {
-    if (event->type() == QEvent::Expose && placingScreen_ != nullptr) placeForTheFrame();
+    if (event->type() == QEvent::Expose && placingScreen_ != nullptr) placeForTheFrame();  // once
     return QWidget::eventFilter(watched, event);
   }
   switch (event->type()) {

@@ -122,6 +122,7 @@ TEST(Cli, ExitStatusAndMessages) {
       {"--version extra", 2, "modalsynth-cli: --version takes no other arguments\n", 0},
       {"--help extra", 2, "modalsynth-cli: --help takes no other arguments\n", 0},
       {"--params " + file + " --help", 2, "modalsynth-cli: --help takes no other arguments\n", 0},
+      {"sweep --version", 2, "modalsynth-cli: --version takes no other arguments\n", 0},
       // The options of sweep belong after it.
       {"--plot x.png sweep", 2, "modalsynth-cli: --plot belongs after sweep, as in: modalsynth-cli sweep ", 0},
       {"--csv x.csv sweep", 2, "modalsynth-cli: --csv belongs after sweep", 0},

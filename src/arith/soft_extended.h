@@ -163,6 +163,19 @@ class SoftExtended {
 
   template <class Bits>
   MODALSYNTH_SOFT_INLINE static SoftExtended fromBinary(Bits bits, int fractionBits, int exponentBits, int bias) {
+    const int maxExponent = (1 << exponentBits) - 1;
+    const int biased = static_cast<int>((bits >> fractionBits) & static_cast<Bits>(maxExponent));
+    if (biased != 0 && biased != maxExponent) [[likely]] {
+      const std::uint16_t signBit = (bits >> (fractionBits + exponentBits)) != 0 ? 0x8000 : 0;
+      const std::uint64_t fraction = bits & ((Bits{1} << fractionBits) - 1);
+      return {soft::kIntegerBit | (fraction << (63 - fractionBits)),
+              static_cast<std::uint16_t>(signBit | (biased - bias + 16383))};
+    }
+    return fromBinarySpecial(bits, fractionBits, exponentBits, bias);
+  }
+
+  template <class Bits>
+  MODALSYNTH_SOFT_COLD static SoftExtended fromBinarySpecial(Bits bits, int fractionBits, int exponentBits, int bias) {
     const bool negative = (bits >> (fractionBits + exponentBits)) != 0;
     const int maxExp = (1 << exponentBits) - 1;
     const int e = static_cast<int>((bits >> fractionBits) & static_cast<Bits>(maxExp));
@@ -284,15 +297,49 @@ class SoftExtended {
       if (a.isInf() && b.isInf()) return a.sign() == b.sign() ? a : invalid();
       return a.isInf() ? a : b;
     }
-    if (ea == 0) ea = 1;
-    if (eb == 0) eb = 1;
     if (ea < eb || (ea == eb && a.m < b.m)) {
       std::swap(a, b);
       std::swap(ea, eb);
     }
+    const bool same = a.sign() == b.sign();
+    if (eb != 0 && ea < soft::kMaxExponent - 2) [[likely]] {
+      // Two normal operands, |a| >= |b|: b aligned below a in 64 bits and 64
+      // more (the lowest holding every bit shifted beyond them).
+      const int d = ea - eb;
+      std::uint64_t hi = 0, lo = 0;
+      if (d == 0) {
+        hi = b.m;
+      } else if (d < 64) {
+        hi = b.m >> d;
+        lo = b.m << (64 - d);
+      } else if (d == 64) {
+        lo = b.m;
+      } else if (d < 128) {
+        lo = (b.m >> (d - 64)) | ((b.m << (128 - d)) != 0 ? 1 : 0);
+      } else {
+        lo = 1;
+      }
+      if (same) {
+        const std::uint64_t sum = a.m + hi;
+        if (sum < a.m) {  // a carry: one bit more
+          return roundedNormal(a.sign(), (sum >> 1) | soft::kIntegerBit, (sum << 63) | (lo >> 1) | (lo & 1), ea + 1);
+        }
+        return roundedNormal(a.sign(), sum, lo, ea);
+      }
+      if (d >= 2 && ea >= 2) {
+        // At most one bit of cancellation.
+        std::uint64_t diff = a.m - hi - (lo != 0 ? 1 : 0);
+        std::uint64_t low = 0 - lo;
+        if ((diff & soft::kIntegerBit) != 0) return roundedNormal(a.sign(), diff, low, ea);
+        diff = (diff << 1) | (low >> 63);
+        low = (low << 1) | (low & 1);
+        return roundedNormal(a.sign(), diff, low, ea - 1);
+      }
+    }
+    if (ea == 0) ea = 1;
+    if (eb == 0) eb = 1;
     const soft::u128 big = static_cast<soft::u128>(a.m) << 63;
     const soft::u128 small = shiftRightSticky(static_cast<soft::u128>(b.m) << 63, ea - eb);
-    const bool same = a.sign() == b.sign();
     const soft::u128 s = same ? big + small : big - small;
     if (s == 0) {
       // An exact zero: negative only when both addends are negative zeros.

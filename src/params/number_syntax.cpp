@@ -90,13 +90,14 @@ std::optional<extended> parseNumber(std::string_view text, std::string_view sepa
 #if defined(__EMSCRIPTEN__)
 // WebAssembly's C library knows the C locale only: the JavaScript engine's
 // locale data gives the separator of a locale name like ru_RU.UTF-8.
+// clang-format off
 EM_JS(int, modalsynthDecimalSeparator, (const char* name, char* out, int size), {
   var tag = UTF8ToString(name).split(".")[0].split("@")[0].replace("_", "-");
-  if (tag == = "" || tag == = "C" || tag == = "POSIX") return 0;
+  if (tag == "" || tag == "C" || tag == "POSIX") return 0;
   try {
     var parts = new Intl.NumberFormat(tag).formatToParts(1.5);
     for (var i = 0; i < parts.length; i++) {
-      if (parts[i].type == = "decimal") {
+      if (parts[i].type == "decimal") {
         stringToUTF8(parts[i].value, out, size);
         return 1;
       }
@@ -105,6 +106,7 @@ EM_JS(int, modalsynthDecimalSeparator, (const char* name, char* out, int size), 
   }
   return 0;
 });
+// clang-format on
 
 std::string decimalSeparatorOf(const std::string& localeName) {
   char separator[16] = {};

@@ -12,6 +12,7 @@
 #include "cli/json_report.h"
 #include "params/number_syntax.h"
 #include "params/parameter_file.h"
+#include "params/parameter_location.h"
 #include "report/messages.h"
 #include "synthesis/synthesis.h"
 
@@ -162,6 +163,49 @@ bool folderExists(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// The line that says why no parameter file could be made.
+std::string notMadeReason(const ParameterLocation& location) {
+  const std::string why = ": " + std::string(std::strerror(location.error));
+  switch (location.problem) {
+    case ParameterLocation::Problem::NoHome:
+      return msg::cli::kNoHome;
+    case ParameterLocation::Problem::NoExample:
+      return msg::cli::kExampleUnreadable + location.problemPath.string() + why;
+    case ParameterLocation::Problem::FolderNotMade:
+      return msg::cli::kFolderNotMade + location.problemPath.string() + why;
+    case ParameterLocation::Problem::FileNotWritten:
+    case ParameterLocation::Problem::None:
+      break;
+  }
+  return msg::cli::kFileNotWritten + location.problemPath.string() + why;
+}
+
+}  // namespace
+
+std::string locationNote(const ParameterLocation& location) {
+  switch (location.source) {
+    case ParameterLocation::Source::Created:
+      return kPrefix + msg::cli::kCreated + location.path.string() + msg::cli::kFromExample;
+    case ParameterLocation::Source::Missing: {
+      const ParameterPlaces& places = location.places;
+      std::string line = places.perUser.empty()
+                             ? kPrefix + msg::cli::kNoParameterFileBeside + places.beside.string() + msg::cli::kExists
+                             : kPrefix + msg::cli::kNoParameterFile + places.beside.string() + msg::cli::kNor +
+                                   places.perUser.string() + msg::cli::kExists;
+      return line + msg::cli::kCannotBeMade + notMadeReason(location) + ")" + msg::cli::kEveryValueDefault;
+    }
+    case ParameterLocation::Source::Beside:
+    case ParameterLocation::Source::PerUser:
+      break;
+  }
+  if (std::string reason = unreadableReason(ParameterFile(location.path)); !reason.empty())
+    return kPrefix + msg::cli::kCannotReadParams + location.path.string() + ": " + reason +
+           msg::cli::kEveryValueDefault;
+  return {};
+}
+
 std::string defaultParameterFile() {
   std::filesystem::path exe = executablePath();
   return (exe.parent_path() / "modalsynth.txt").string();
@@ -197,7 +241,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       if (!value(jsonPath) || jsonPath.empty()) return usage(err, "--json needs a file, or - for standard output");
     } else if (a == "--quiet" || a == "-q") {
       quiet = true;
-    } else if (!command && (a == "sweep" || a == "coefficients")) {
+    } else if (!command && (a == "sweep" || a == "coefficients" || a == "path")) {
       command = a;
       if (a == "coefficients") {
         if (i + 1 >= args.size()) return usage(err, "coefficients needs a degree");
@@ -216,6 +260,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
   }
   if (!command) return usage(err, "no command given");
+  if (command == "path" && !jsonPath.empty()) return usage(err, "--json goes with sweep or coefficients");
   if (sizeGiven && plotPath.empty()) return usage(err, "--size goes with --plot");
   if (!plotPath.empty()) {
     const std::string ext = lowerExtension(plotPath);
@@ -234,22 +279,33 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       return 2;
     }
   }
+  const std::string sep = regionalDecimalSeparator();
+  std::optional<std::string> fileRead;  // for the JSON document
   if (!params.empty()) {
     if (std::string reason = unreadableReason(ParameterFile(params)); !reason.empty()) {
       err << kPrefix << msg::cli::kCannotReadParams << params << ": " << reason << '\n';
       return 2;
     }
+    fileRead = params;
   } else {
-    params = defaultParameterFile();
+    const ParameterLocation location = locateParameterFile(parameterPlaces(defaultParameterFile()), sep);
+    if (std::string note = locationNote(location); !note.empty() && !quiet) err << note << '\n';
+    params = location.path.string();
+    if (!params.empty() && !ParameterFile(params).problem()) fileRead = params;
+  }
+  if (*command == "path") {
+    if (params.empty()) return 1;
+    out << params << '\n';
+    return 0;
   }
 
   const ParameterFile file(params);
   ParameterSet ps;
   StreamReport report(jsonToOut ? nullptr : &out);
-  const std::string sep = regionalDecimalSeparator();
   LoadWatcher watcher(err, quiet, sep);
   JsonReport json;
   json.command = *command;
+  json.parameterFile = fileRead;
   json.decimalSeparator = sep;
   int status = 0;
 

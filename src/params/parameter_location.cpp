@@ -94,8 +94,8 @@ std::filesystem::path makeFolders(const std::filesystem::path& folder, int& erro
     std::filesystem::path failed = makeFolders(folder.parent_path(), error);
     if (!failed.empty()) return failed;
   }
-  if (::mkdir(folder.c_str(), 0700) != 0 && !(errno == EEXIST && ::stat(folder.c_str(), &st) == 0 &&
-                                               S_ISDIR(st.st_mode))) {
+  if (::mkdir(folder.c_str(), 0700) != 0 &&
+      !(errno == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
     error = errno;
     return folder;
   }

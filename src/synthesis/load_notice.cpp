@@ -125,7 +125,8 @@ std::string valuesNotice(const std::vector<IniEntry>& unreadable, std::string_vi
     std::size_t readable = 0;
     for (const IniEntry& entry : unreadable)
       if (parseNumber(entry.value, other)) ++readable;
-    if (readable * 2 > n) out += text::kOtherSeparator + inQuotes(other) + text::kOtherSeparatorNeeded + inQuotes(sep) + ".";
+    if (readable * 2 > n)
+      out += text::kOtherSeparator + inQuotes(other) + text::kOtherSeparatorNeeded + inQuotes(sep) + ".";
   }
   return out;
 }

@@ -17,12 +17,14 @@ MODALSYNTH_PACKAGES=(
 )
 # What testing needs beyond that (scripts/test): clang with libFuzzer and
 # the sanitizers (scripts/fuzz), a virtual X display (scripts/screenshot),
-# the desktop-entry and AppStream validators, and locales to generate the
-# comma-separator test locale.
+# the desktop-entry and AppStream validators, what makes and judges the
+# Debian package (dpkg-shlibdeps of dpkg-dev, file, lintian), and locales to
+# generate the comma-separator test locale.
 MODALSYNTH_TEST_PACKAGES=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth
   desktop-file-utils appstream
+  dpkg-dev file lintian
   locales
 )
 

@@ -4,8 +4,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QKeySequence>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
@@ -18,15 +20,19 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QTranslator>
+#include <QUrl>
 #include <algorithm>
 #include <array>
 #include <exception>
 #include <utility>
 
 #include "gui/chart_view.h"
+#include "gui/notice_bar.h"
 #include "params/number_syntax.h"
 #include "report/messages.h"
+#include "synthesis/load_notice.h"
 #include "synthesis/synthesis.h"
 
 TForm1* Form1 = nullptr;
@@ -77,6 +83,27 @@ QSize minimumClientSize() {
     leftMargin = std::min(leftMargin, place.geometry.left());
   }
   return {right + leftMargin, bottom + reportHeight};
+}
+
+// The notice about the parameter file goes under the command buttons, across
+// the window within the left margin, above the report box, with the gap the
+// layout keeps between the buttons and the report box above and below it.
+struct NoticePlace {
+  int top, margin, gap, reportHeight;
+};
+NoticePlace noticePlace() {
+  int bottom = 0, margin = kClientSize.width(), reportTop = kClientSize.height(), reportHeight = 0;
+  for (const StoredPlace& place : kLayout) {
+    if (place.align == Align::Bottom) {
+      reportTop = std::min(reportTop, place.geometry.top());
+      reportHeight += place.geometry.height();
+    }
+    if (place.align != Align::None) continue;
+    bottom = std::max(bottom, place.geometry.bottom() + 1);
+    margin = std::min(margin, place.geometry.left());
+  }
+  const int gap = reportTop - bottom;
+  return {bottom + gap, margin, gap, reportHeight};
 }
 
 }  // namespace
@@ -154,7 +181,10 @@ using namespace modalsynth;
 TForm1::TForm1(QWidget* owner) : QWidget(owner) {
   Form1 = this;
   buildLayout();
-  ParamFile = std::make_unique<ParameterFile>(parameterFilePathFor(executablePath()));
+  // The file beside the program; each command looks again where it is
+  // (locateParameters).
+  besideFile_ = parameterFilePathFor(executablePath());
+  ParamFile = std::make_unique<ParameterFile>(besideFile_);
 }
 
 TForm1::~TForm1() {
@@ -203,6 +233,20 @@ void TForm1::buildLayout() {
     if (previous) setTabOrder(previous, widget);
     previous = widget;
   }
+  // The notice, hidden until a command has something to tell, and the
+  // window's shortcut that opens the parameter file. In the tab order the
+  // notice's buttons come where it stands, before the report box.
+  NoticeBar1 = new NoticeBar(this);
+  OpenParameterFile = new QAction(text(msg::notice::kOpen), this);
+  OpenParameterFile->setObjectName(QStringLiteral("OpenParameterFile"));
+  OpenParameterFile->setShortcut(QKeySequence::Open);
+  OpenParameterFile->setShortcutContext(Qt::WindowShortcut);
+  addAction(OpenParameterFile);
+  NoticeBar1->setOpenShortcutText(OpenParameterFile->shortcut().toString(QKeySequence::NativeText));
+  setTabOrder(Edit1, NoticeBar1->openButton());
+  setTabOrder(NoticeBar1->openButton(), NoticeBar1->closeButton());
+  setTabOrder(NoticeBar1->closeButton(), Memo1);
+
   move(kWindowPosition);
   resize(kClientSize);
   setMinimumSize(minimumClientSize());
@@ -213,10 +257,41 @@ void TForm1::buildLayout() {
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
   connect(Chart1, &QWidget::customContextMenuRequested, this, &TForm1::Chart1ContextPopup);
   connect(N1, &QAction::triggered, this, &TForm1::N1Click);
+  connect(OpenParameterFile, &QAction::triggered, this, &TForm1::OpenParameterFileClick);
+  connect(NoticeBar1, &NoticeBar::openRequested, this, &TForm1::OpenParameterFileClick);
+  connect(NoticeBar1, &NoticeBar::shownChanged, this, &TForm1::fitNotice);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  if (NoticeBar1 != nullptr && !NoticeBar1->isHidden())
+    fitNotice();  // its height follows the width
+  else
+    alignComponents();
+}
+
+// The window's minimum height grows by the notice's room while it is shown,
+// and a window lower than that grows; when the notice goes, a window the
+// user has not resized meanwhile returns to its height.
+void TForm1::fitNotice() {
+  const QSize smallest = minimumClientSize();
+  const NoticePlace place = noticePlace();
+  if (NoticeBar1->isHidden()) {
+    setMinimumSize(smallest);
+    if (grownBy_ > 0 && height() == grownTo_) resize(width(), height() - grownBy_);
+    grownBy_ = 0;
+    alignComponents();
+    return;
+  }
+  const int noticeHeight = NoticeBar1->heightForWidth(std::max(width(), smallest.width()) - 2 * place.margin);
+  const int needed = place.top + noticeHeight + place.gap + place.reportHeight;
+  const int before = height();
+  setMinimumSize(smallest.width(), std::max(smallest.height(), needed));
+  if (height() < needed) resize(width(), needed);
+  if (height() > before) {
+    grownBy_ += height() - before;
+    grownTo_ = height();
+  }
   alignComponents();
 }
 
@@ -228,6 +303,11 @@ void TForm1::alignComponents() {
     auto* widget = findChild<QWidget*>(QString::fromLatin1(place.name), Qt::FindDirectChildrenOnly);
     const int h = place.geometry.height();
     widget->setGeometry(0, place.align == Align::Top ? 0 : height() - h, width(), h);
+  }
+  if (NoticeBar1 != nullptr && !NoticeBar1->isHidden()) {
+    const NoticePlace place = noticePlace();
+    const int w = width() - 2 * place.margin;
+    NoticeBar1->setGeometry(place.margin, place.top, w, NoticeBar1->heightForWidth(w));
   }
 }
 
@@ -242,24 +322,71 @@ void TForm1::runCommand(Command&& command) {
   }
 }
 
+ParameterLocation TForm1::locateParameters(std::string_view decimalSeparator) {
+  const ParameterLocation location = locateParameterFile(parameterPlaces(besideFile_), decimalSeparator);
+  // With no file at all the path is empty, which reads as a missing file.
+  if (!ParamFile) ParamFile = std::make_unique<ParameterFile>(location.path);
+  *ParamFile = ParameterFile(location.path);
+  return location;
+}
+
+void TForm1::runLoadingCommand(const std::function<void(std::string_view, LoadObserver&)>& command) {
+  const std::string sep = regionalDecimalSeparator();
+  const ParameterLocation location = locateParameters(sep);
+  LoadFindings findings;
+  auto tell = [&] {
+    std::optional<FileProblem> problem;
+    if (!location.path.empty()) problem = ParameterFile(location.path).problem();
+    const std::string notice = loadNotice(location, problem, findings.unreadable, sep);
+    if (notice.empty())
+      NoticeBar1->dismiss();
+    else
+      NoticeBar1->showNotice(QString::fromStdString(notice));
+  };
+  try {
+    command(sep, findings);
+  } catch (...) {
+    tell();
+    throw;
+  }
+  tell();
+}
+
 void TForm1::Button1Click() {
   runCommand([this] {
-    ChartCommand chart(*Chart1);
-    try {
-      RunSweep(ps, *ParamFile, regionalDecimalSeparator(), report_, chart);
-    } catch (...) {
+    runLoadingCommand([this](std::string_view sep, LoadObserver& findings) {
+      ChartCommand chart(*Chart1);
+      try {
+        RunSweep(ps, *ParamFile, sep, report_, chart, nullptr, &findings);
+      } catch (...) {
+        chart.finish();
+        throw;
+      }
       chart.finish();
-      throw;
-    }
-    chart.finish();
+    });
   });
 }
 
 void TForm1::Button2Click() {
   runCommand([this] {
-    if (!RunSingleDegree(ps, *ParamFile, regionalDecimalSeparator(), Edit1->text().toStdString(), report_))
-      showMessageBox(this, MessageKind::Simple, text(msg::kDegreeRequired));
+    runLoadingCommand([this](std::string_view sep, LoadObserver& findings) {
+      if (!RunSingleDegree(ps, *ParamFile, sep, Edit1->text().toStdString(), report_, &findings))
+        showMessageBox(this, MessageKind::Simple, text(msg::kDegreeRequired));
+    });
   });
+}
+
+void TForm1::OpenParameterFileClick() {
+  const std::string sep = regionalDecimalSeparator();
+  const ParameterLocation location = locateParameters(sep);
+  if (location.source == ParameterLocation::Source::Created || location.source == ParameterLocation::Source::Missing)
+    NoticeBar1->showNotice(QString::fromStdString(loadNotice(location, std::nullopt, {}, sep)));
+  if (location.source == ParameterLocation::Source::Missing) return;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(location.path, error);
+  const QString path = QString::fromStdString((error ? location.path : absolute).string());
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    NoticeBar1->showNotice(text(msg::notice::kCannotOpen) + path);
 }
 
 void TForm1::Chart1ContextPopup(const QPoint& mousePos) {

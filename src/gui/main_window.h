@@ -6,14 +6,17 @@
 
 #include <QString>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "params/parameter_file.h"
+#include "params/parameter_location.h"
 #include "params/parameter_set.h"
 #include "report/report_log.h"
+#include "synthesis/load.h"
 
 class QAction;
 class QLineEdit;
@@ -26,6 +29,7 @@ class QPushButton;
 namespace modalsynth {
 
 class ChartView;
+class NoticeBar;
 
 // Message boxes, all modal with one OK button and captioned with the
 // application title: the simple box has no icon, the error box the error
@@ -90,6 +94,10 @@ class TForm1 : public QWidget {
   QLineSeries* Series2 = nullptr;
   QLineSeries* Series3 = nullptr;
   QLineSeries* Series4 = nullptr;
+  // Our own addition: the notice about the parameter file under the command
+  // buttons, and the window's shortcut that opens the file.
+  modalsynth::NoticeBar* NoticeBar1 = nullptr;
+  QAction* OpenParameterFile = nullptr;
 
   modalsynth::ParameterSet ps;
   std::unique_ptr<modalsynth::ParameterFile> ParamFile;
@@ -104,6 +112,9 @@ class TForm1 : public QWidget {
   void Chart1ContextPopup(const QPoint& mousePos);
   void N1Click();
   void FormDestroy(QObject* sender);
+  // Opens the parameter file the commands read in the desktop's editor,
+  // making it first from the example when there is none.
+  void OpenParameterFileClick();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -113,8 +124,18 @@ class TForm1 : public QWidget {
   void alignComponents();
   template <class Command>
   void runCommand(Command&& command);
+  // Finds the parameter file for a command, runs it with the decimal
+  // separator in force and an observer of its load, and then (also after an
+  // error) tells in the notice what the load found.
+  void runLoadingCommand(const std::function<void(std::string_view, modalsynth::LoadObserver&)>& command);
+  modalsynth::ParameterLocation locateParameters(std::string_view decimalSeparator);
+  // Makes room for the notice under the command buttons, or takes it back.
+  void fitNotice();
 
   modalsynth::MemoReport report_{Memo1};
+  std::filesystem::path besideFile_;
+  int grownBy_ = 0;  // height the notice added to the window
+  int grownTo_ = 0;  // the window's height after it grew
 };
 
 // The one main window.

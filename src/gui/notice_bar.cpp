@@ -110,8 +110,8 @@ void NoticeBar::dismiss() {
 int NoticeBar::heightForWidth(int width) const {
   const QMargins margins = layout()->contentsMargins();
   const int spacing = layout()->spacing();
-  const int labelWidth = width - margins.left() - margins.right() - 2 * spacing - open_->sizeHint().width() -
-                         close_->sizeHint().width();
+  const int labelWidth =
+      width - margins.left() - margins.right() - 2 * spacing - open_->sizeHint().width() - close_->sizeHint().width();
   const int textHeight = label_->heightForWidth(std::max(labelWidth, 1));
   const int controls = std::max(open_->sizeHint().height(), close_->sizeHint().height());
   return std::max(textHeight, controls) + margins.top() + margins.bottom();

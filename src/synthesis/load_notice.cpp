@@ -53,8 +53,10 @@ std::string shownValue(std::string_view value) {
   return out;
 }
 
+// "[Data] x2 = «0.5»", kept on one line by no-break spaces.
 std::string item(const IniEntry& entry) {
-  return "[" + entry.section + "] " + entry.key + " = " + inQuotes(shownValue(entry.value));
+  const std::string space = "\u00a0";
+  return "[" + entry.section + "]" + space + entry.key + space + "=" + space + inQuotes(shownValue(entry.value));
 }
 
 // The Russian form of "value" for a count: 1, 21 значение; 2-4, 22 значения;

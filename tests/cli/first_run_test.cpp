@@ -154,6 +154,21 @@ TEST(FirstRun, StartSituations) {
   }
 }
 
+// path prints the file the programs read: the one --params names, else the
+// one found or made; --json does not go with it.
+TEST(FirstRun, PathPrintsTheFileInUse) {
+  Installed tree;
+  const Result made = tree.run("path");
+  EXPECT_EQ(made.status, 0);
+  EXPECT_EQ(made.out, tree.perUser.string() + "\n");
+  EXPECT_EQ(made.err, "modalsynth-cli: created " + tree.perUser.string() + " from the example\n");
+  const std::string other = tree.dir.write("other.txt", "[Data]\n").string();
+  EXPECT_EQ(tree.run("--params " + other + " path").out, other + "\n");
+  const Result json = tree.run("--json - path");
+  EXPECT_EQ(json.status, 2);
+  EXPECT_EQ(json.out, "");
+}
+
 // Programs that start at the same moment: one makes the file, every one
 // reads it whole.
 TEST(FirstRun, ProgramsStartingTogetherMakeOneFile) {

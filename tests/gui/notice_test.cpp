@@ -115,21 +115,31 @@ class NoticeTest : public QObject {
     qputenv("LC_ALL", "ru_RU.UTF-8");
     return true;
   }
-  // The notice's geometry lies between the command buttons and the report
-  // box, which keep their places and heights.
+  // The notice lies between the command buttons and the report box, which
+  // keep their sizes; the chart spans the width above the buttons, at its
+  // stored height when the window has room for it.
   void checkLayout(const TForm1& form) {
-    QCOMPARE(form.Chart1->geometry(), QRect(0, 0, form.width(), 337));
-    QCOMPARE(form.Button1->geometry(), QRect(8, 344, 137, 25));
-    QCOMPARE(form.Edit1->geometry(), QRect(304, 344, 121, 21));
-    QCOMPARE(form.Memo1->height(), 129);
-    QCOMPARE(form.Memo1->geometry().bottom(), form.height() - 1);
+    const QRect chart = form.Chart1->geometry(), button = form.Button1->geometry(), memo = form.Memo1->geometry();
+    QCOMPARE(chart.topLeft(), QPoint(0, 0));
+    QCOMPARE(chart.width(), form.width());
+    QCOMPARE(button.size(), QSize(137, 25));
+    QCOMPARE(button.left(), 8);
+    QCOMPARE(button.top() - chart.bottom(), 8);
+    QCOMPARE(form.Edit1->geometry().top(), button.top());
+    QCOMPARE(memo.height(), 129);
+    QCOMPARE(memo.bottom(), form.height() - 1);
+    int room = 0;
     if (!form.NoticeBar1->isHidden()) {
       const QRect notice = form.NoticeBar1->geometry();
-      QVERIFY(notice.top() > form.Button1->geometry().bottom());
-      QVERIFY2(notice.bottom() < form.Memo1->geometry().top(), "the notice overlaps the report box");
+      QVERIFY(notice.top() > button.bottom());
+      QVERIFY2(notice.bottom() < memo.top(), "the notice overlaps the report box");
       QCOMPARE(notice.height(), form.NoticeBar1->heightForWidth(notice.width()));
-      QVERIFY(form.minimumHeight() >= notice.bottom() + 1 + 129);
+      QVERIFY(form.minimumHeight() >= notice.height() + 129 + 2 * 25);
+      room = notice.height() + 5;
+    } else {
+      QVERIFY(button.bottom() < memo.top());
     }
+    if (form.height() >= 503 + room) QCOMPARE(chart.height(), 337);
   }
 
  private slots:
@@ -159,6 +169,7 @@ class NoticeTest : public QObject {
       QSKIP("ru_RU.UTF-8 is not installed");
     }
     auto form = openWindow();
+    const QSize minimum = form->minimumSize();
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     QVERIFY(!form->NoticeBar1->isHidden());
     const QString notice = form->NoticeBar1->text();
@@ -174,7 +185,7 @@ class NoticeTest : public QObject {
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     QVERIFY(form->NoticeBar1->isHidden());
     QCOMPARE(form->size(), QSize(748, 503));
-    QCOMPARE(form->minimumSize(), QSize(433, 498));
+    QCOMPARE(form->minimumSize(), minimum);
     QVERIFY(
         memoLines(*form).contains(u8("x1=1.000 x2=0.500 x3=0.200 f0=1.000 Ku=2.780 Kf=1.000 part=0.050 "
                                      "u0=5.000 a2=0.760 a1=2.020")));

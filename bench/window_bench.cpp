@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/chart_command.h"
 #include "gui/chart_view.h"
 #include "gui/main_window.h"
 #include "params/number_syntax.h"

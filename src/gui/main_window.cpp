@@ -24,6 +24,8 @@
 #include <exception>
 #include <utility>
 
+#include "chart/chart_size.h"
+#include "gui/chart_command.h"
 #include "gui/chart_view.h"
 #include "params/number_syntax.h"
 #include "report/messages.h"
@@ -56,7 +58,7 @@ constexpr QPoint kWindowPosition{272, 225};  // outer top-left corner
 constexpr QSize kClientSize{748, 503};       // outer 756 x 537 with a Windows frame
 constexpr int kFontPixels = 11;
 const std::array<StoredPlace, 5> kLayout{{
-    {"Chart1", {0, 0, 748, 337}, Align::Top, 0},
+    {"Chart1", {0, 0, kChartWidth, kChartHeight}, Align::Top, 0},
     {"Button1", {8, 344, 137, 25}, Align::None, 1},
     {"Button2", {152, 344, 145, 25}, Align::None, 2},
     {"Edit1", {304, 344, 121, 21}, Align::None, 3},

@@ -24,6 +24,7 @@ MODALSYNTH_TEST_PACKAGES=(
   xvfb xauth
   desktop-file-utils appstream
   locales
+  librsvg2-bin
 )
 
 ensure_packages() {

@@ -37,4 +37,26 @@ AxisRange automaticRange(const Range& values) {
 
 int tickDecimals(double step) { return std::clamp(static_cast<int>(-std::floor(std::log10(step))), 0, 15); }
 
+std::string tickLabelFormat(const Range& range, double step) {
+  const double largest = std::max(std::abs(range.min), std::abs(range.max));
+  if (!std::isfinite(largest) || !(step > 0) || !std::isfinite(step)) return "%g";
+  if (largest >= 1e6 || (largest > 0 && largest < 1e-3)) {
+    // The mantissa shows the step's digit: as many decimals as the step lies
+    // powers of ten below the largest value.
+    const int digits = static_cast<int>(std::floor(std::log10(largest)) - std::floor(std::log10(step)));
+    return "%." + std::to_string(std::clamp(digits, 0, 15)) + "e";
+  }
+  return "%." + std::to_string(tickDecimals(step)) + "f";
+}
+
+Range fittedRange(const Range& values) {
+  if (values.empty()) return {0, 1};
+  if (values.min == values.max) {
+    const double pad = values.min == 0 ? 1 : std::abs(values.min) * 0.1;
+    return {values.min - pad, values.max + pad};
+  }
+  const double margin = values.span() / 20;
+  return {values.min - margin, values.max + margin};
+}
+
 }  // namespace modalsynth

@@ -167,6 +167,15 @@ std::optional<std::size_t> pointAt(std::span<const ChartPoint> points, double x)
   return static_cast<std::size_t>(at - points.begin());
 }
 
+Range valueExtent(std::span<const ChartPoint> points, const Range& x) {
+  Range y;
+  if (x.empty()) return y;
+  const auto first = firstAtOrAfter(points, x.min);
+  for (auto p = first; p != points.end() && p->x <= x.max; ++p)
+    if (std::isfinite(p->x)) y.include(p->y);
+  return y;
+}
+
 void includeXExtent(std::span<const ChartPoint> points, Range& x) {
   const auto first = std::find_if(points.begin(), points.end(), finite);
   if (first == points.end()) return;

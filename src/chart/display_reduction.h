@@ -81,6 +81,9 @@ std::size_t nearestPoint(std::span<const ChartPoint> points, double x);
 // The index of the point at exactly x, if there is one.
 std::optional<std::size_t> pointAt(std::span<const ChartPoint> points, double x);
 
+// The y extent of the finite points whose x lies in the range.
+Range valueExtent(std::span<const ChartPoint> points, const Range& x);
+
 // Widens x to the x extent of the finite points: the first and the last of
 // them.
 void includeXExtent(std::span<const ChartPoint> points, Range& x);

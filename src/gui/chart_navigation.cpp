@@ -4,6 +4,7 @@
 #include <QRubberBand>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -13,6 +14,10 @@ namespace {
 
 // How far the pointer may move with a button down and still count as a click.
 constexpr int kClickSlop = 3;
+
+// A notch of the wheel forward zooms alfa in by this factor, one backward
+// zooms out by its inverse.
+constexpr double kWheelZoomPerNotch = 0.5;
 
 bool beyondSlop(const QPoint& offset) { return std::max(std::abs(offset.x()), std::abs(offset.y())) > kClickSlop; }
 
@@ -25,7 +30,14 @@ ChartNavigation::ChartNavigation(Target& target, QWidget* surface)
 
 void ChartNavigation::zoomToRectangle(const QRectF& rectangle) {
   const QRectF plot = target_.plotRect();
-  const QRectF r = rectangle.intersected(plot);
+  // An edge within a click's slop of the frame, or beyond it, takes the
+  // axis' end: the frame's pixels lie on the edge, not inside the plot.
+  QRectF r = rectangle.normalized();
+  if (r.left() <= plot.left() + kClickSlop) r.setLeft(plot.left());
+  if (r.right() >= plot.right() - kClickSlop) r.setRight(plot.right());
+  if (r.top() <= plot.top() + kClickSlop) r.setTop(plot.top());
+  if (r.bottom() >= plot.bottom() - kClickSlop) r.setBottom(plot.bottom());
+  r = r.intersected(plot);
   if (r.width() <= 0 || r.height() <= 0) return;
   // The rectangle's edges as values of each axis (y grows downward on screen).
   const double fx0 = (r.left() - plot.left()) / plot.width(), fx1 = (r.right() - plot.left()) / plot.width();
@@ -36,6 +48,15 @@ void ChartNavigation::zoomToRectangle(const QRectF& rectangle) {
 }
 
 void ChartNavigation::restore() { target_.restoreRanges(); }
+
+void ChartNavigation::zoomAlfa(double factor, double fraction) {
+  const Range x = target_.visibleRanges().x;
+  const double at = x.at(fraction);
+  const double span = x.span() * factor;
+  const Range zoomed{at - span * fraction, at + span * (1 - fraction)};
+  // No zoom past the numbers' resolution.
+  if (zoomed.resolvable()) target_.showAlfaRange(zoomed);
+}
 
 // Every axis keeps the span it had at the press. Pixels count at the scale of
 // the press, though new tick labels may change the plot's width meanwhile.
@@ -138,6 +159,14 @@ bool ChartNavigation::release(Qt::MouseButton button, const QPointF& position) {
 bool ChartNavigation::escape() {
   if (drag_ == Drag::None) return false;
   abandon();
+  return true;
+}
+
+bool ChartNavigation::wheel(const QPointF& at, int angleDelta) {
+  const QRectF plot = target_.plotRect();
+  if (drag_ != Drag::None || angleDelta == 0 || !plot.contains(at)) return false;
+  zoomAlfa(std::pow(kWheelZoomPerNotch, angleDelta / 120.0), (at.x() - plot.left()) / plot.width());
+  target_.pointerAt(at);
   return true;
 }
 

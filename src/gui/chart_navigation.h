@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the mouse moves a chart's ranges: a left drag toward the bottom right
-// zooms to the rectangle, one toward the top left restores the automatic
-// ranges, a right drag pans, a right click without a drag asks for the
-// context menu (on release, so that a drag opens none), Escape abandons a
-// drag. The navigation keeps the drag's state and acts on its target through
+// zooms to the rectangle (an edge of it on or beyond the plot's frame takes
+// the axis' end), one toward the top left restores the automatic ranges, a
+// right drag pans, the wheel zooms alfa around the pointer, a right click
+// without a drag asks for the context menu (on release, so that a drag opens
+// none), Escape abandons a drag. The navigation keeps the drag's state and acts on its target through
 // named operations; it knows nothing else of the view.
 
 #include <QPoint>
@@ -34,6 +35,9 @@ class ChartNavigation {
     virtual void showRanges(const PlotRanges& ranges) = 0;
     // Shows the automatic ranges.
     virtual void restoreRanges() = 0;
+    // Shows an alfa range with both value axes fitted to the points in it; a
+    // range as wide as the automatic one restores the automatic ranges.
+    virtual void showAlfaRange(const Range& x) = 0;
     virtual void askForMenu(const QPoint& at) = 0;
     // The pointer rests at a point, no button down.
     virtual void pointerAt(const QPointF& at) = 0;
@@ -55,6 +59,9 @@ class ChartNavigation {
   void restore();
   // Moves the ranges of the press by the pointer's way since the press.
   void panBy(const QPoint& offset);
+  // Zooms alfa by a factor (below 1 zooms in) around the alfa at a fraction
+  // of the plot's width.
+  void zoomAlfa(double factor, double fraction);
   // Abandons a drag: a pan goes back to the ranges it started from.
   void abandon();
   // Ends a drag without acting on it.
@@ -66,6 +73,8 @@ class ChartNavigation {
   bool move(const QPoint& at);
   bool release(Qt::MouseButton button, const QPointF& at);
   bool escape();
+  // A turn of the wheel by angleDelta eighths of a degree (120 a notch).
+  bool wheel(const QPointF& at, int angleDelta);
   // The platform asks for the menu by the mouse: whether to open it now.
   bool mouseMenuAllowed();
 

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/chart_view.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBrush>
 #include <QChart>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineSeries>
 #include <QMouseEvent>
@@ -15,6 +19,7 @@
 #include <QResizeEvent>
 #include <QRubberBand>
 #include <QValueAxis>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -40,14 +45,15 @@ QList<QPointF> toQPoints(const std::vector<ChartPoint>& points) {
 
 void setFixedTicks(QValueAxis* axis, const AxisRange& automatic) {
   axis->setTickType(QValueAxis::TicksFixed);
-  axis->setLabelFormat(QStringLiteral("%g"));
+  const double step = automatic.ticks >= 2 ? automatic.range.span() / (automatic.ticks - 1) : automatic.range.span();
+  axis->setLabelFormat(QString::fromStdString(tickLabelFormat(automatic.range, step)));
   axis->setRange(automatic.range.min, automatic.range.max);
   if (automatic.ticks >= 2 && automatic.ticks <= 12 && axis->tickCount() != automatic.ticks)
     axis->setTickCount(automatic.ticks);
 }
 
 // A range of the user's choosing: ticks at round numbers inside it, labelled
-// with as many decimals as the step needs.
+// in the notation of the range with as many digits as the step needs.
 void setFreeRange(QValueAxis* axis, const Range& range) {
   if (!(range.max > range.min) || !std::isfinite(range.min) || !std::isfinite(range.max)) return;
   const double step = tickStep(range);
@@ -55,7 +61,7 @@ void setFreeRange(QValueAxis* axis, const Range& range) {
   axis->setTickType(QValueAxis::TicksDynamic);
   axis->setTickAnchor(std::ceil(range.min / step) * step);
   axis->setTickInterval(step);
-  axis->setLabelFormat(QStringLiteral("%.%1f").arg(tickDecimals(step)));
+  axis->setLabelFormat(QString::fromStdString(tickLabelFormat(range, step)));
   axis->setRange(range.min, range.max);
 }
 
@@ -68,9 +74,11 @@ ChartView::ChartView(QWidget* parent)
       axisLeft_(new QValueAxis),
       axisRight_(new QValueAxis),
       navigation_(*this, viewport()),
-      readout_(*scene()) {
+      readout_(*scene()),
+      levelLine_(*scene()) {
   setChart(chart_);  // the view owns the chart, the chart its axes and series
   setObjectName(QStringLiteral("Chart1"));
+  setAccessibleName(QString::fromUtf8(msg::kChartAccessibleName));
   setRenderHint(QPainter::Antialiasing, false);
   setFrameShape(QFrame::NoFrame);
   setBackgroundBrush(Qt::white);
@@ -110,7 +118,10 @@ ChartView::ChartView(QWidget* parent)
     s->attachAxis(i == kSeriesControl || i == kSeriesLevel ? axisRight_ : axisLeft_);
     QPen pen(toQColor(kColours[static_cast<std::size_t>(i)]));
     pen.setWidthF(1.5);
+    // The level is drawn by levelLine_; the series keeps its colour.
+    if (i == kSeriesLevel) pen.setStyle(Qt::NoPen);
     s->setPen(pen);
+    s->setMarkerSize(6);
     series_[static_cast<std::size_t>(i)] = s;
   }
 
@@ -130,11 +141,22 @@ void ChartView::setStatusLine(const QString& text) {
 }
 
 void ChartView::updateTitle() {
+  // A status line wider than the chart loses its middle to an ellipsis; the
+  // tooltip then shows it whole.
+  const QMargins margins = chart_->margins();
+  const int room = std::max(0, width() - margins.left() - margins.right() - 8);
+  const QString shown = QFontMetrics(chart_->titleFont()).elidedText(status_, Qt::ElideMiddle, room);
+  setToolTip(shown == status_ ? QString() : status_);
   // The title renders HTML, not "\n": a centred block with a line break puts
   // the status line under the heading. An empty status line still takes its
   // row, so the plot does not move when a sweep sets it.
-  const QString status = status_.isEmpty() ? QStringLiteral("&nbsp;") : status_.toHtmlEscaped();
+  const QString status = shown.isEmpty() ? QStringLiteral("&nbsp;") : shown.toHtmlEscaped();
   chart_->setTitle(QStringLiteral("<div align=\"center\">%1<br>%2</div>").arg(heading().toHtmlEscaped(), status));
+  if (accessibleDescription() != status_) {
+    setAccessibleDescription(status_);
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
 }
 
 void ChartView::takeContent(ChartData& incoming, const std::array<bool, kSeriesCount>& replaced,
@@ -193,6 +215,29 @@ void ChartView::applyAutomaticRanges() {
   automatic_[2] = automaticRange(right);
   setFixedTicks(axisLeft_, automatic_[1]);
   setFixedTicks(axisRight_, automatic_[2]);
+  updateLevelLine();
+}
+
+void ChartView::showAlfaRange(const Range& x) {
+  // As wide as the automatic range, give or take the rounding of the zoom
+  // steps that led here.
+  if (x.span() * (1 + 1e-9) >= automatic_[0].range.span()) {
+    resetZoom();
+    return;
+  }
+  // Each value axis fits the points in sight; one with none keeps its range.
+  PlotRanges ranges = visibleRanges();
+  ranges.x = x;
+  Range left, right;
+  for (std::size_t i = 0; i < kSeriesCount; ++i) {
+    const Range y = valueExtent(content_.series[i].points, x);
+    Range& side = (i == kSeriesControl || i == kSeriesLevel) ? right : left;
+    side.include(y.min);
+    side.include(y.max);
+  }
+  if (left.valid()) ranges.left = fittedRange(left);
+  if (right.valid()) ranges.right = fittedRange(right);
+  showRanges(ranges);
 }
 
 void ChartView::resetZoom() {
@@ -224,15 +269,34 @@ PlotRanges ChartView::visibleRanges() const {
 void ChartView::updateDisplay(bool force) {
   const int columns = std::max(1, static_cast<int>(std::ceil(chart_->plotArea().width())));
   const Range visible{axisX_->min(), axisX_->max()};
-  if (!force && columns == displayColumns_ && visible == displayed_) return;
+  if (!force && columns == displayColumns_ && visible == displayed_) {
+    updateLevelLine();  // the value ranges may have changed
+    return;
+  }
   displayColumns_ = columns;
   displayed_ = visible;
   for (std::size_t i = 0; i < kSeriesCount; ++i) {
     const std::vector<ChartPoint>& points = content_.series[i].points;
     if (points.empty() && series_[i]->count() == 0) continue;
     const auto [first, last] = visiblePart(points, visible);
-    series_[i]->replace(toQPoints(reduceForDisplay(points, first, last, visible, columns, &indexes_[i])));
+    const std::vector<ChartPoint> shown = reduceForDisplay(points, first, last, visible, columns, &indexes_[i]);
+    // A single point forms no line: it shows as a marker.
+    series_[i]->setPointsVisible(i != kSeriesLevel && shown.size() == 1);
+    series_[i]->replace(toQPoints(shown));
   }
+  updateLevelLine();
+}
+
+void ChartView::updateLevelLine() {
+  QLineSeries* level = series_[kSeriesLevel];
+  const QRectF plot = plotRect();
+  const PlotRanges ranges = visibleRanges();
+  QList<QPointF> points;
+  points.reserve(level->count());
+  for (const QPointF& p : level->points())
+    points.append({plot.left() + plot.width() * (p.x() - ranges.x.min) / ranges.x.span(),
+                   plot.bottom() - plot.height() * (p.y() - ranges.right.min) / ranges.right.span()});
+  levelLine_.show(points, plot, viewportTransform().inverted(), devicePixelRatioF(), level->color());
 }
 
 void ChartView::onPlotAreaChanged() {
@@ -256,6 +320,10 @@ bool ChartView::viewportEvent(QEvent* event) {
       return true;
     case QEvent::Leave:
       readout_.hide();
+      break;
+    case QEvent::ToolTip:
+      // Over the plot area the read-out speaks; the tooltip is the title's.
+      if (plotRect().contains(static_cast<QHelpEvent*>(event)->pos())) return true;
       break;
     default:
       break;
@@ -324,6 +392,40 @@ void ChartView::keyPressEvent(QKeyEvent* event) {
   QChartView::keyPressEvent(event);
 }
 
+void ChartView::wheelEvent(QWheelEvent* event) {
+  if (navigation_.wheel(event->position(), event->angleDelta().y()))
+    event->accept();
+  else
+    QChartView::wheelEvent(event);
+}
+
+void ChartView::paintEvent(QPaintEvent* event) {
+  QChartView::paintEvent(event);
+  if (!hasFocus() || drawingPicture_) return;
+  // The focus: a dotted frame along the chart's edge, clear of its content.
+  QPainter painter(viewport());
+  QPen pen(palette().color(QPalette::Highlight));
+  pen.setStyle(Qt::DotLine);
+  pen.setCosmetic(true);
+  painter.setPen(pen);
+  painter.drawRect(QRectF(viewport()->rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void ChartView::resizeEvent(QResizeEvent* event) {
+  QChartView::resizeEvent(event);
+  if (event->size().width() != event->oldSize().width()) updateTitle();
+}
+
+void ChartView::focusInEvent(QFocusEvent* event) {
+  QChartView::focusInEvent(event);
+  viewport()->update();
+}
+
+void ChartView::focusOutEvent(QFocusEvent* event) {
+  QChartView::focusOutEvent(event);
+  viewport()->update();
+}
+
 void ChartView::prepareOffscreen() {
   // A view that is not shown lays itself out only when asked: deliver the
   // pending resize, then let the chart lay out (which reduces the series).
@@ -339,7 +441,9 @@ QImage ChartView::image() {
   QRubberBand* band = navigation_.zoomRectangle();
   const bool bandShown = band->isVisible();
   band->hide();
+  drawingPicture_ = true;
   QImage picture = grab().toImage();
+  drawingPicture_ = false;
   readout_.restore(readout);
   band->setVisible(bandShown);
   return picture.convertToFormat(QImage::Format_RGB32);

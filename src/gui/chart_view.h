@@ -12,7 +12,12 @@
 // The mouse moves the ranges through the navigation (chart_navigation.h);
 // over the plot area the read-out (chart_readout.h) shows the values of the
 // evaluated degree nearest to the pointer. The Menu key and Shift+F10 ask for
-// the context menu, at the middle of the plot area.
+// the context menu, at the middle of the plot area. A dotted frame around the
+// chart shows that it has the focus. The level u0 is drawn crisp, above the
+// plot's frame (crisp_line.h); a series with a single point in sight shows
+// it as a marker. A status line too long for the chart's width is shortened
+// in the middle, and the whole line is the chart's tooltip. Screen readers
+// read the chart's name and, as its description, the status line.
 
 #include <QChartView>
 #include <QImage>
@@ -30,6 +35,7 @@
 #include "chart/range.h"
 #include "gui/chart_navigation.h"
 #include "gui/chart_readout.h"
+#include "gui/crisp_line.h"
 
 class QChart;
 class QLineSeries;
@@ -92,11 +98,17 @@ class ChartView : public QChartView, private ChartNavigation::Target {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   // What the navigation moves.
   void showRanges(const PlotRanges& ranges) override;
   void restoreRanges() override { resetZoom(); }
+  void showAlfaRange(const Range& x) override;
   void askForMenu(const QPoint& position) override;
   void pointerAt(const QPointF& position) override;
   void pointerBusy() override { readout_.hide(); }
@@ -104,6 +116,7 @@ class ChartView : public QChartView, private ChartNavigation::Target {
   void applyAutomaticRanges();
   void updateDisplay(bool force = false);
   void updateTitle();
+  void updateLevelLine();
   void onPlotAreaChanged();
   void contextMenuRequest(QContextMenuEvent* event, const QWidget* from);
 
@@ -125,6 +138,8 @@ class ChartView : public QChartView, private ChartNavigation::Target {
 
   ChartNavigation navigation_;
   ChartReadout readout_;
+  CrispLine levelLine_;
+  bool drawingPicture_ = false;  // image() draws: no focus frame
 };
 
 }  // namespace modalsynth

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -134,6 +136,104 @@ TEST(AxisTicks, AutomaticRanges) {
     EXPECT_DOUBLE_EQ(axis.range.min, c.min) << c.what;
     EXPECT_DOUBLE_EQ(axis.range.max, c.max) << c.what;
     EXPECT_EQ(axis.ticks, c.ticks) << c.what;
+  }
+}
+
+// The x lookups by bisection. The read-out's rule: the degree nearest to the
+// pointer, the lower one exactly half-way between two.
+TEST(Lookups, NearestPoint) {
+  const std::vector<ChartPoint> points{{1.0, 0}, {1.5, 0}, {2.0, 0}, {2.0, 1}, {3.0, 0}};
+  struct Case {
+    const char* what;
+    double x;
+    std::size_t nearest;
+  };
+  const Case cases[] = {
+      {"before the first", 0.2, 0},
+      {"on a point", 1.5, 1},
+      {"just below half-way", 1.2499, 0},
+      {"exactly half-way takes the lower", 1.25, 0},
+      {"just above half-way", 1.2501, 1},
+      {"half-way to a repeated x takes the lower", 1.75, 1},
+      {"on a repeated x takes its first", 2.0, 2},
+      {"half-way after a repeated x takes its last", 2.5, 3},
+      {"after the last", 7.0, 4},
+  };
+  for (const Case& c : cases) EXPECT_EQ(nearestPoint(points, c.x), c.nearest) << c.what;
+  EXPECT_EQ(pointAt(points, 2.0), std::optional<std::size_t>(2));
+  EXPECT_EQ(pointAt(points, 2.5), std::nullopt);
+}
+
+// The part of a series a line over the visible range needs: the points in it
+// and the first point beyond each end, so that the line runs to the plot's
+// edges when zoomed.
+TEST(Lookups, VisiblePart) {
+  const std::vector<ChartPoint> points{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}};
+  struct Case {
+    const char* what;
+    Range visible;
+    std::size_t first, last;
+  };
+  const Case cases[] = {
+      {"all", {1, 5}, 0, 5},
+      {"inside, between points", {2.5, 3.5}, 1, 4},
+      {"ends on points", {2, 4}, 0, 5},
+      {"wider than the points", {0, 9}, 0, 5},
+      {"before every point", {-3, 0.5}, 0, 1},
+      {"after every point", {6, 7}, 4, 5},
+  };
+  for (const Case& c : cases) {
+    const auto [first, last] = visiblePart(points, c.visible);
+    EXPECT_EQ(first, c.first) << c.what;
+    EXPECT_EQ(last, c.last) << c.what;
+  }
+}
+
+// Tick labels keep one notation over a range and its zooms, with enough
+// digits that neighbouring ticks read differently.
+TEST(AxisTicks, LabelFormats) {
+  struct Case {
+    const char* what;
+    Range range;
+    double step;
+    const char* format;
+  };
+  const Case cases[] = {
+      {"large values", {0, 8e7}, 2e7, "%.0e"},
+      {"large values zoomed", {6.0e7, 6.5e7}, 1e6, "%.1e"},
+      {"large values zoomed far", {6.01e7, 6.02e7}, 2e4, "%.3e"},
+      {"whole numbers", {0, 1200}, 200, "%.0f"},
+      {"halves", {0, 1.5}, 0.5, "%.1f"},
+      {"hundredths", {1.45, 1.55}, 0.02, "%.2f"},
+      {"negative", {-3, 0.5}, 0.5, "%.1f"},
+      {"tiny values", {0, 4e-5}, 1e-5, "%.0e"},
+  };
+  for (const Case& c : cases) {
+    const std::string format = tickLabelFormat(c.range, c.step);
+    EXPECT_EQ(format, c.format) << c.what;
+    // Neighbouring ticks read differently.
+    std::string previous;
+    for (double tick = std::ceil(c.range.min / c.step) * c.step; tick <= c.range.max; tick += c.step) {
+      char label[64];
+      std::snprintf(label, sizeof label, format.c_str(), tick);
+      EXPECT_NE(label, previous) << c.what;
+      previous = label;
+    }
+  }
+}
+
+// The wheel's zoom fits a value axis to the points in sight with a margin.
+TEST(AxisTicks, FittedRanges) {
+  const std::vector<ChartPoint> points{{1, 5}, {2, 3}, {3, INFINITY}, {4, 9}, {5, 1}};
+  EXPECT_EQ(valueExtent(points, {1.5, 4.5}), (Range{3, 9}));
+  EXPECT_EQ(valueExtent(points, {2, 2}), (Range{3, 3}));
+  EXPECT_TRUE(valueExtent(points, {5.5, 6}).empty());
+  const struct {
+    Range values, fitted;
+  } cases[] = {{{3, 9}, {2.7, 9.3}}, {{5, 5}, {4.5, 5.5}}, {{0, 0}, {-1, 1}}, {{}, {0, 1}}};
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(fittedRange(c.values).min, c.fitted.min);
+    EXPECT_DOUBLE_EQ(fittedRange(c.values).max, c.fitted.max);
   }
 }
 

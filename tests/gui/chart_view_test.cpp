@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The command-line tool's chart export.
+// The chart view's title and the command-line tool's chart export.
 
+#include <QChart>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 #include "gui/chart_view.h"
 
@@ -15,6 +20,35 @@ class ChartViewTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // A status line wider than the chart is shortened in the middle, and its
+  // whole text is the tooltip; one that fits shows whole, without a tooltip.
+  void longStatusLineIsElided_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("elided");
+    QTest::newRow("narrow") << 300 << true;
+    QTest::newRow("the stored width") << 748 << false;
+  }
+  void longStatusLineIsElided() {
+    QFETCH(int, width);
+    QFETCH(bool, elided);
+    const QString status = QString::fromUtf8(
+        "Для alfa=3.08000 не выполняется условие применимости формулы; alfa1=1.000 alfa2=4.000 alfastep=0.020");
+    ChartView view;
+    view.resize(width, 337);
+    view.setStatusLine(status);
+    view.prepareOffscreen();
+    const QString title = view.chart()->title();
+    QCOMPARE(title.contains(QChar(0x2026)), elided);
+    QCOMPARE(title.contains(status), !elided);
+    QCOMPARE(view.toolTip(), elided ? status : QString());
+    QCOMPARE(view.statusLine(), status);
+    // Widened, the line shows whole again.
+    view.resize(1400, 337);
+    view.prepareOffscreen();
+    QVERIFY(view.chart()->title().contains(status));
+    QVERIFY(view.toolTip().isEmpty());
+  }
+
   void plotExport_data() {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("file");
@@ -63,8 +97,52 @@ class ChartViewTest : public QObject {
       QVERIFY(svg.open(QIODevice::ReadOnly));
       const QByteArray text = svg.readAll();
       QVERIFY(text.contains("<svg"));
-      QVERIFY(text.contains("width=\"748"));
+      // The declared size is the pixel size at 96 dots per inch.
+      const QRegularExpressionMatch declared =
+          QRegularExpression(R"(<svg width="([0-9.]+)(mm|px)?" height="([0-9.]+)(mm|px)?")")
+              .match(QString::fromUtf8(text));
+      QVERIFY2(declared.hasMatch(), text.left(300).constData());
+      const auto pixels = [&](int value) {
+        const double v = declared.captured(value).toDouble();
+        return declared.captured(value + 1) == "mm" ? v / 25.4 * 96 : v;
+      };
+      QCOMPARE(pixels(1), 748.0);
+      QCOMPARE(pixels(3), 337.0);
     }
+  }
+
+  // The SVG, drawn by another renderer, shows the title as the PNG does: the
+  // heading's ink about as wide.
+  void svgTextRendersAsInThePng() {
+    const QString converter = QStandardPaths::findExecutable("rsvg-convert");
+    if (converter.isEmpty()) QSKIP("rsvg-convert is not installed");
+    QTemporaryDir dir;
+    const QString params = MODALSYNTH_SOURCE_DIR "/examples/modalsynth.txt";
+    for (const char* file : {"chart.png", "chart.svg"}) {
+      QProcess cli;
+      cli.start(MODALSYNTH_CLI, {"--params", params, "sweep", "--plot", dir.filePath(file)});
+      QVERIFY(cli.waitForFinished(60000));
+      QCOMPARE(cli.exitCode(), 0);
+    }
+    QProcess render;
+    render.start(converter, {"--format", "png", "--output", dir.filePath("svg.png"), dir.filePath("chart.svg")});
+    QVERIFY(render.waitForFinished(60000));
+    QCOMPARE(render.exitCode(), 0);
+    const QImage png(dir.filePath("chart.png")), svg(dir.filePath("svg.png"));
+    QCOMPARE(svg.size(), png.size());
+    // The heading: the ink in the first line of the title.
+    const auto inkWidth = [](const QImage& image) {
+      int left = image.width(), right = -1;
+      for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (qGray(image.pixel(x, y)) < 160 && qAlpha(image.pixel(x, y)) > 128)
+            left = std::min(left, x), right = std::max(right, x);
+      return right - left + 1;
+    };
+    const int pngWidth = inkWidth(png), svgWidth = inkWidth(svg);
+    QVERIFY(pngWidth > 50);
+    QVERIFY2(std::abs(svgWidth - pngWidth) <= pngWidth / 10,
+             qPrintable(QString("%1 / %2").arg(svgWidth).arg(pngWidth)));
   }
 };
 

@@ -289,14 +289,9 @@ void ChartView::updateDisplay(bool force) {
 
 void ChartView::updateLevelLine() {
   QLineSeries* level = series_[kSeriesLevel];
-  const QRectF plot = plotRect();
   const PlotRanges ranges = visibleRanges();
-  QList<QPointF> points;
-  points.reserve(level->count());
-  for (const QPointF& p : level->points())
-    points.append({plot.left() + plot.width() * (p.x() - ranges.x.min) / ranges.x.span(),
-                   plot.bottom() - plot.height() * (p.y() - ranges.right.min) / ranges.right.span()});
-  levelLine_.show(points, plot, viewportTransform().inverted(), devicePixelRatioF(), level->color());
+  levelLine_.show(level->points(), ranges.x, ranges.right, plotRect(), viewportTransform().inverted(),
+                  devicePixelRatioF(), level->color());
 }
 
 void ChartView::onPlotAreaChanged() {

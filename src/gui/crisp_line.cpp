@@ -31,19 +31,23 @@ CrispLine::CrispLine(QGraphicsScene& scene) : clip_(new QGraphicsRectItem), path
   scene.addItem(clip_);
 }
 
-void CrispLine::show(const QList<QPointF>& points, const QRectF& plot, const QTransform& toScene, double pixelRatio,
-                     const QColor& colour) {
-  if (points.isEmpty() || !(pixelRatio > 0)) {
+void CrispLine::show(const QList<QPointF>& points, const Range& x, const Range& y, const QRectF& plot,
+                     const QTransform& toScene, double pixelRatio, const QColor& colour) {
+  if (points.isEmpty() || !(pixelRatio > 0) || !(x.span() > 0) || !(y.span() > 0)) {
     hide();
     return;
   }
   QPainterPath path;
+  // A point's place in the scene, on the centre of its device pixel.
   const auto snapped = [&](const QPointF& p) {
-    return toScene.map(QPointF(onPixel(p.x(), pixelRatio), onPixel(p.y(), pixelRatio)));
+    const double atX = plot.left() + plot.width() * (p.x() - x.min) / x.span();
+    const double atY = plot.bottom() - plot.height() * (p.y() - y.min) / y.span();
+    return toScene.map(QPointF(onPixel(atX, pixelRatio), onPixel(atY, pixelRatio)));
   };
+  // Width 0: one device pixel whatever the scale.
   QPen pen(colour);
   pen.setCosmetic(true);
-  pen.setWidthF(1 / pixelRatio);
+  pen.setWidth(0);
   if (points.size() == 1) {
     const QPointF centre = snapped(points.front());
     path.addRect(QRectF(centre - QPointF(kMarkerHalf, kMarkerHalf), QSizeF(2 * kMarkerHalf, 2 * kMarkerHalf)));

@@ -10,6 +10,8 @@
 #include <QRectF>
 #include <QTransform>
 
+#include "chart/range.h"
+
 class QGraphicsPathItem;
 class QGraphicsRectItem;
 class QGraphicsScene;
@@ -23,11 +25,12 @@ class CrispLine {
   CrispLine(const CrispLine&) = delete;
   CrispLine& operator=(const CrispLine&) = delete;
 
-  // Draws through points given in the view's coordinates, within the plot
-  // area and the frame's pixels around it. toScene maps the view's
+  // Draws through the points (alfa, value) over the plot area plot, in the
+  // view's coordinates, that shows the ranges x and y; within the plot area
+  // and the frame's pixels above and below it. toScene maps the view's
   // coordinates to the scene's; pixelRatio is device pixels per view pixel.
-  void show(const QList<QPointF>& points, const QRectF& plot, const QTransform& toScene, double pixelRatio,
-            const QColor& colour);
+  void show(const QList<QPointF>& points, const Range& x, const Range& y, const QRectF& plot, const QTransform& toScene,
+            double pixelRatio, const QColor& colour);
   void hide();
   // Whether the line is drawn.
   bool isVisible() const;

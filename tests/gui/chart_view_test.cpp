@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The chart view's title and the command-line tool's chart export.
 
+#include <QApplication>
 #include <QChart>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -42,6 +45,19 @@ class ChartViewTest : public QObject {
     QCOMPARE(title.contains(status), !elided);
     QCOMPARE(view.toolTip(), elided ? status : QString());
     QCOMPARE(view.statusLine(), status);
+    // The tooltip shows over the title; over the plot area the read-out
+    // speaks instead.
+    view.show();
+    const auto tipAt = [&](QPoint at) -> QString {
+      QToolTip::hideText();
+      if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); })) return "a tooltip stays";
+      QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+      QApplication::sendEvent(view.viewport(), &help);
+      return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(tipAt(QPoint(width / 2, 20)), elided ? status : QString());
+    QCOMPARE(tipAt(view.plotRect().center().toPoint()), QString());
+    QToolTip::hideText();
     // Widened, the line shows whole again.
     view.resize(1400, 337);
     view.prepareOffscreen();

@@ -445,6 +445,7 @@ class ChartInteractionTest : public QObject {
     QTest::newRow("out from the automatic ranges") << 0.5 << QList<int>{-1} << 0.0;
     QTest::newRow("in, then out past the automatic ranges") << 0.2 << QList<int>{1, -3} << 0.0;
     QTest::newRow("over the title") << qQNaN() << QList<int>{1} << 0.0;
+    QTest::newRow("far in stops at the numbers' resolution") << 0.5 << QList<int>(40, 1) << -1.0;
   }
   void wheel() {
     QFETCH(double, fraction);
@@ -466,6 +467,11 @@ class ChartInteractionTest : public QObject {
       return;
     }
     QVERIFY(chart.isZoomed());
+    if (spanFactor < 0) {
+      const double span = after.x1 - after.x0, resolution = 1e-9 * std::abs(after.x1);
+      QVERIFY2(span > resolution && span <= 2 * resolution, qPrintable(describe(after)));
+      return;
+    }
     QVERIFY(near(after.x1 - after.x0, (automatic.x1 - automatic.x0) * spanFactor, automatic.x1 - automatic.x0));
     // The alfa under the pointer stays at its place in the alfa range (the
     // plot may move a little as the tick labels change).

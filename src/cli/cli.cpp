@@ -91,9 +91,7 @@ std::string shortest(double value) {
   return ec == std::errc{} ? std::string(buffer, end) : std::string("nan");
 }
 
-std::string writeCsv(const ChartData& data, const std::string& path) {
-  std::ofstream csv(path, std::ios::binary | std::ios::trunc);
-  if (!csv) return msg::cli::kCannotWrite + path;
+void writeCsv(const ChartData& data, std::ostream& csv) {
   csv << "alfa,e,u,u0\n";
   const auto& e = data.series[kSeriesError].points;
   const auto& u = data.series[kSeriesControl].points;
@@ -101,6 +99,12 @@ std::string writeCsv(const ChartData& data, const std::string& path) {
   for (std::size_t i = 0; i < e.size() && i < u.size() && i < level.size(); ++i)
     csv << shortest(e[i].x) << ',' << shortest(e[i].y) << ',' << shortest(u[i].y) << ',' << shortest(level[i].y)
         << '\n';
+}
+
+std::string writeCsv(const ChartData& data, const std::string& path) {
+  std::ofstream csv(path, std::ios::binary | std::ios::trunc);
+  if (!csv) return msg::cli::kCannotWrite + path;
+  writeCsv(data, csv);
   csv.flush();
   return csv ? std::string() : msg::cli::kCannotWrite + path;
 }
@@ -113,14 +117,16 @@ std::string writeText(const std::string& text, const std::string& path) {
   return file ? std::string() : msg::cli::kCannotWrite + path;
 }
 
+// WxH within the range both image formats draw at the size asked for.
 bool parseSize(const std::string& text, int& width, int& height) {
   std::size_t x = text.find('x');
   if (x == std::string::npos) return false;
-  auto number = [](std::string_view s, int& v) {
+  auto number = [](std::string_view s, int& v, int least) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc{} && end == s.data() + s.size() && v > 0 && v <= 16384;
+    return ec == std::errc{} && end == s.data() + s.size() && v >= least && v <= msg::cli::kPlotMaxSide;
   };
-  return number(std::string_view(text).substr(0, x), width) && number(std::string_view(text).substr(x + 1), height);
+  return number(std::string_view(text).substr(0, x), width, msg::cli::kPlotMinWidth) &&
+         number(std::string_view(text).substr(x + 1), height, msg::cli::kPlotMinHeight);
 }
 
 int usage(std::ostream& err, const std::string& problem) {
@@ -153,12 +159,15 @@ std::string unreadableReason(const ParameterFile& file) {
 
 namespace {
 
-// The folder an output file goes into must exist before anything runs.
-bool folderExists(const std::string& path) {
-  std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (folder.empty()) return true;
+// Why an output file cannot be written where it is asked for, found before
+// anything runs: its folder is missing, or the path is a folder itself.
+// Empty when the path may be written.
+std::string outputPathProblem(const std::string& option, const std::string& path) {
   std::error_code ec;
-  return std::filesystem::is_directory(folder, ec);
+  if (std::filesystem::is_directory(path, ec)) return option + ' ' + path + msg::cli::kOutputIsFolder;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) return msg::cli::kNoFolder + option + ' ' + path;
+  return {};
 }
 
 }  // namespace
@@ -184,12 +193,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       into = args[++i];
       return true;
     };
-    if (!command && (a == "--help" || a == "-h")) {
-      out << msg::cli::kCliUsage << msg::cli::kCliHelp;
-      return 0;
-    }
-    if (!command && a == "--version") {
-      out << msg::cli::kCliName << ' ' << MODALSYNTH_VERSION << '\n';
+    if (a == "--help" || a == "-h" || a == "--version") {
+      if (args.size() != 1) return usage(err, a + msg::cli::kStandsAlone);
+      if (a == "--version")
+        out << msg::cli::kCliName << ' ' << MODALSYNTH_VERSION << '\n';
+      else
+        out << msg::cli::kCliUsage << msg::cli::kCliHelp;
       return 0;
     }
     if (a == "--params") {
@@ -210,8 +219,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       if (!value(plotPath) || plotPath.empty()) return usage(err, "--plot needs a file");
     } else if (command == "sweep" && a == "--size") {
       std::string size;
-      if (!value(size) || !parseSize(size, width, height)) return usage(err, "--size takes WxH, e.g. 748x337");
+      if (!value(size) || !parseSize(size, width, height)) return usage(err, msg::cli::kSizeRange);
       sizeGiven = true;
+    } else if (command != "sweep" && (a == "--csv" || a == "--plot" || a == "--size")) {
+      return usage(err, a + (command ? msg::cli::kOnlyWithSweep : msg::cli::kAfterSweep));
     } else {
       return usage(err, "unexpected argument '" + a + "'");
     }
@@ -222,18 +233,20 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const std::string ext = lowerExtension(plotPath);
     if (ext != ".png" && ext != ".svg")
       return usage(err, msg::cli::kPlotExtension + (ext.empty() ? std::string("'") + plotPath + "'" : ext));
-    if (!options.plot) {
-      err << kPrefix << msg::cli::kNoChartView << '\n';
+  }
+  const bool jsonToOut = jsonPath == "-";
+  const bool csvToOut = csvPath == "-";
+  if (jsonToOut && csvToOut) return usage(err, msg::cli::kOneStandardOutput);
+  for (const auto& [option, path] : {std::pair{"--csv", csvPath}, {"--plot", plotPath}, {"--json", jsonPath}}) {
+    if (path.empty() || (path == "-" && std::string_view(option) != "--plot")) continue;
+    if (std::string problem = outputPathProblem(option, path); !problem.empty()) {
+      err << kPrefix << problem << '\n';
       return 2;
     }
   }
-  const bool jsonToOut = jsonPath == "-";
-  for (const auto& [option, path] : {std::pair{"--csv", csvPath}, {"--plot", plotPath}, {"--json", jsonPath}}) {
-    if (path.empty() || (path == "-" && std::string_view(option) == "--json")) continue;
-    if (!folderExists(path)) {
-      err << kPrefix << msg::cli::kNoFolder << option << ' ' << path << '\n';
-      return 2;
-    }
+  if (!plotPath.empty() && !options.plot) {
+    err << kPrefix << msg::cli::kNoChartView << '\n';
+    return 2;
   }
   if (!params.empty()) {
     if (std::string reason = unreadableReason(ParameterFile(params)); !reason.empty()) {
@@ -246,7 +259,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
   const ParameterFile file(params);
   ParameterSet ps;
-  StreamReport report(jsonToOut ? nullptr : &out);
+  // Standard output holds only the report lines, the CSV or the document.
+  StreamReport report(jsonToOut || csvToOut ? nullptr : &out);
   const std::string sep = regionalDecimalSeparator();
   LoadWatcher watcher(err, quiet, sep);
   JsonReport json;
@@ -270,17 +284,27 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   };
 
   if (*command == "coefficients") {
+    auto notANumber = [&] {
+      out.flush();
+      err << msg::kDegreeRequired << '\n';
+      json.end = "not_a_number";
+      json.error = msg::kDegreeRequired;
+      finish(2);
+    };
+    // A degree that is not a number: nothing runs, not even the load, so
+    // that exit status 2 always means nothing ran. (The window loads and
+    // echoes first, then tells.)
+    if (!parseNumber(*degree, sep)) {
+      notANumber();
+      return status;
+    }
     try {
       if (RunSingleDegree(ps, file, sep, *degree, report, &watcher)) {
         json.end = "completed";
         json.coefficients = JsonReport::Coefficients{ps.alfa, ps.Ke, ps.b2, ps.b1};
         finish(0);
       } else {
-        out.flush();
-        err << msg::kDegreeRequired << '\n';
-        json.end = "not_a_number";
-        json.error = msg::kDegreeRequired;
-        finish(2);
+        notANumber();
       }
     } catch (const FloatError& error) {
       out.flush();
@@ -308,7 +332,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     sweepStatus = 1;
   }
   out.flush();
-  if (!csvPath.empty()) {
+  if (csvToOut) {
+    writeCsv(data, out);
+    out.flush();
+  } else if (!csvPath.empty()) {
     if (std::string problem = writeCsv(data, csvPath); !problem.empty()) {
       err << kPrefix << problem << '\n';
       sweepStatus = 1;

@@ -4,8 +4,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
@@ -14,11 +17,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
 #include <QSpacerItem>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTranslator>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <exception>
@@ -54,8 +61,7 @@ struct StoredPlace {
   Align align;
   int tabOrder;
 };
-constexpr QPoint kWindowPosition{272, 225};  // outer top-left corner
-constexpr QSize kClientSize{748, 503};       // outer 756 x 537 with a Windows frame
+constexpr QSize kClientSize{748, 503};  // outer 756 x 537 with a Windows frame
 constexpr int kFontPixels = 11;
 const std::array<StoredPlace, 5> kLayout{{
     {"Chart1", {0, 0, kChartWidth, kChartHeight}, Align::Top, 0},
@@ -65,10 +71,20 @@ const std::array<StoredPlace, 5> kLayout{{
     {"Memo1", {0, 374, 748, 129}, Align::Bottom, 4},
 }};
 
+// Below the layout's height the chart gives up height, down to this, and the
+// buttons and the edit box move up with its lower edge; the report box keeps
+// its height. So the window still fits a small screen.
+constexpr int kMinChartHeight = 200;
+
+// How far the chart is shortened in a client area of the given height.
+int chartShortfall(int clientHeight) {
+  return std::clamp(kClientSize.height() - clientHeight, 0, kLayout[0].geometry.height() - kMinChartHeight);
+}
+
 // The smallest client area at which the buttons and the edit box stay whole
 // and the report box stays below them and clear of the chart: the unaligned
 // components' extent with the left margin on the right, and the report box
-// under them.
+// under them, with the chart at its least height.
 QSize minimumClientSize() {
   int right = 0, bottom = 0, leftMargin = kClientSize.width(), reportHeight = 0;
   for (const StoredPlace& place : kLayout) {
@@ -78,10 +94,31 @@ QSize minimumClientSize() {
     bottom = std::max(bottom, place.geometry.bottom() + 1);
     leftMargin = std::min(leftMargin, place.geometry.left());
   }
-  return {right + leftMargin, bottom + reportHeight};
+  return {right + leftMargin, bottom + reportHeight - (kLayout[0].geometry.height() - kMinChartHeight)};
+}
+
+// The frame a window manager will put around the window: the platform's
+// figures when it knows them already, else a title bar and borders, on the
+// generous side so that the frame fits where this one does.
+QMargins expectedFrame(const QWidget& window) {
+  if (const QWindow* handle = window.windowHandle(); handle && !handle->frameMargins().isNull())
+    return handle->frameMargins();
+  constexpr int border = 4;
+  return {border, window.style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border};
 }
 
 }  // namespace
+
+QRect startGeometry(QSize layout, QSize minimum, QMargins frame, QRect available) {
+  const QSize room = available.size().shrunkBy(frame);
+  const QSize client = layout.boundedTo(room).expandedTo(minimum);
+  const QSize outer = client.grownBy(frame);
+  // Centred; where the frame cannot fit, its top-left corner stays on the
+  // screen so that the title bar can be reached.
+  const QPoint corner(available.left() + std::max(0, (available.width() - outer.width()) / 2),
+                      available.top() + std::max(0, (available.height() - outer.height()) / 2));
+  return {corner + QPoint(frame.left(), frame.top()), client};
+}
 
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler) {
   return std::exchange(messageBoxHandler(), std::move(handler));
@@ -179,15 +216,22 @@ void TForm1::buildLayout() {
   Series4 = Chart1->series(3);
   Chart1->setFocusPolicy(Qt::StrongFocus);
   Chart1->setContextMenuPolicy(Qt::CustomContextMenu);
+  // Tells a menu asked for from the keyboard from one asked for by the mouse.
+  Chart1->installEventFilter(this);
+  Chart1->viewport()->installEventFilter(this);
 
   Button1 = new QPushButton(text(msg::kButtonSweep), this);
   Button1->setObjectName(QStringLiteral("Button1"));
   Button2 = new QPushButton(text(msg::kButtonDegree), this);
   Button2->setObjectName(QStringLiteral("Button2"));
+  // A focused button takes Enter as it takes Space, and shows as the default.
+  for (QPushButton* button : {Button1, Button2}) button->setAutoDefault(true);
   Edit1 = new QLineEdit(this);
   Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1->setAccessibleName(text(msg::kEditAccessibleName));
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setAccessibleName(text(msg::kReportAccessibleName));
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -205,7 +249,6 @@ void TForm1::buildLayout() {
     if (previous) setTabOrder(previous, widget);
     previous = widget;
   }
-  move(kWindowPosition);
   resize(kClientSize);
   setMinimumSize(minimumClientSize());
 
@@ -222,15 +265,70 @@ void TForm1::resizeEvent(QResizeEvent* event) {
   alignComponents();
 }
 
+// The window opens centred on the available area of the screen under the
+// pointer, at the layout's size or as much of it as fits there. Where the
+// window manager's frame becomes known only once the window is shown, the
+// window is placed again for it, once.
+void TForm1::showEvent(QShowEvent* event) {
+  if (!event->spontaneous() && !placed_) {
+    placed_ = true;
+    QScreen* target = QGuiApplication::screenAt(QCursor::pos());
+    if (target == nullptr) target = screen();
+    placingScreen_ = target;
+    placedFrame_ = expectedFrame(*this);
+    setGeometry(startGeometry(kClientSize, minimumSize(), placedFrame_, target->availableGeometry()));
+    windowHandle()->installEventFilter(this);
+  }
+  QWidget::showEvent(event);
+}
+
+// The frame is known by the time the window is first exposed, if ever.
+void TForm1::placeForTheFrame() {
+  QScreen* target = std::exchange(placingScreen_, nullptr);
+  const QMargins frame = windowHandle()->frameMargins();
+  if (target != nullptr && !frame.isNull() && frame != placedFrame_)
+    setGeometry(startGeometry(kClientSize, minimumSize(), frame, target->availableGeometry()));
+}
+
 // Top and bottom alignment: the chart and the report box span the client
 // width and keep their heights; the rest stays where the layout put it.
+// Below the layout's height the chart is shortened (chartShortfall).
 void TForm1::alignComponents() {
+  const int shortfall = chartShortfall(height());
   for (const StoredPlace& place : kLayout) {
-    if (place.align == Align::None) continue;
     auto* widget = findChild<QWidget*>(QString::fromLatin1(place.name), Qt::FindDirectChildrenOnly);
     const int h = place.geometry.height();
-    widget->setGeometry(0, place.align == Align::Top ? 0 : height() - h, width(), h);
+    if (place.align == Align::None)
+      widget->setGeometry(place.geometry.translated(0, -shortfall));
+    else
+      widget->setGeometry(0, place.align == Align::Top ? 0 : height() - h, width(),
+                          place.align == Align::Top ? h - shortfall : h);
   }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle()) {
+    if (event->type() == QEvent::Expose && placingScreen_ != nullptr) placeForTheFrame();  // once
+    return QWidget::eventFilter(watched, event);
+  }
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if ((key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier) ||
+          (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier))
+        menuFromKeyboard_ = true;
+      break;
+    }
+    case QEvent::ContextMenu:
+      menuFromKeyboard_ = static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Mouse;
+      break;
+    case QEvent::MouseButtonPress:
+      menuFromKeyboard_ = false;
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 template <class Command>
@@ -266,7 +364,11 @@ void TForm1::Button2Click() {
 
 void TForm1::Chart1ContextPopup(const QPoint& mousePos) {
   // The menu opens at the pointer: mousePos is in the chart's coordinates.
+  // Opened from the keyboard it has its first item selected, so that Enter
+  // picks it; opened by the mouse it has none.
+  const bool fromKeyboard = std::exchange(menuFromKeyboard_, false);
   PopupMenu1->popup(Chart1->mapToGlobal(mousePos));
+  if (fromKeyboard && !PopupMenu1->actions().isEmpty()) PopupMenu1->setActiveAction(PopupMenu1->actions().first());
 }
 
 void TForm1::N1Click() {

@@ -4,6 +4,9 @@
 // edit box under it, the report box along the bottom. The commands run to
 // completion inside their slots; the computation is the core's.
 
+#include <QMargins>
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -22,6 +25,7 @@ class QMenu;
 class QMessageBox;
 class QPlainTextEdit;
 class QPushButton;
+class QScreen;
 
 namespace modalsynth {
 
@@ -36,6 +40,12 @@ using MessageBoxHandler = std::function<void(QWidget* parent, MessageKind kind, 
 
 // Room a title bar gives its frame's buttons and icon, beside the caption.
 inline constexpr int kCaptionButtonsWidth = 160;
+
+// Where the window opens: its client rectangle for a layout's client size,
+// the least size, the frame the window manager adds and the screen's
+// available area. Centred, and no larger than fits with its frame; the
+// least size wins over the screen.
+QRect startGeometry(QSize layout, QSize minimum, QMargins frame, QRect available);
 
 // Installs a handler in place of the real boxes (an empty one restores them);
 // returns the one it replaces.
@@ -107,14 +117,21 @@ class TForm1 : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildLayout();
   void alignComponents();
+  void placeForTheFrame();
   template <class Command>
   void runCommand(Command&& command);
 
   modalsynth::MemoReport report_{Memo1};
+  bool placed_ = false;              // placed on the screen at its first show
+  QPointer<QScreen> placingScreen_;  // until the frame is known: the screen placed on
+  QMargins placedFrame_;             // the frame it was placed for
+  bool menuFromKeyboard_ = false;    // the chart's menu was asked for by a key
 };
 
 // The one main window.

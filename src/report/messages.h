@@ -12,6 +12,9 @@ inline constexpr const char* kWindowCaption = "Модальный метод с�
 inline constexpr const char* kButtonSweep = "Построить график";
 inline constexpr const char* kButtonDegree = "Рассчитать параметры";
 inline constexpr const char* kCopyChart = "Скопировать график в буфер";
+// Names a screen reader gives the edit box and the report box.
+inline constexpr const char* kEditAccessibleName = "Степень устойчивости";
+inline constexpr const char* kReportAccessibleName = "Отчёт";
 
 // Chart.
 inline constexpr const char* kChartHeading = "Зависимость e(alfa)";
@@ -79,6 +82,17 @@ inline constexpr const char* kIsUsed = " is used";
 inline constexpr const char* kCannotReadParams = "cannot read the parameter file ";
 inline constexpr const char* kCannotWrite = "cannot write ";
 inline constexpr const char* kNoFolder = "no such folder for ";
+inline constexpr const char* kOutputIsFolder = " is a folder; give a file name";  // after "--csv PATH"
+inline constexpr const char* kStandsAlone = " takes no other arguments";          // after "--help"
+inline constexpr const char* kAfterSweep =
+    " belongs after sweep, as in: modalsynth-cli sweep --csv FILE --plot FILE --size WxH";
+inline constexpr const char* kOnlyWithSweep = " goes only with sweep";
+inline constexpr const char* kOneStandardOutput = "--csv - and --json - cannot both write to standard output";
+// The image sizes --plot draws exactly, for PNG and SVG alike.
+inline constexpr int kPlotMinWidth = 200;
+inline constexpr int kPlotMinHeight = 150;
+inline constexpr int kPlotMaxSide = 8192;
+inline constexpr const char* kSizeRange = "--size takes WxH from 200x150 to 8192x8192 pixels, e.g. 748x337";
 inline constexpr const char* kPlotExtension = "--plot writes .png or .svg files, not ";
 inline constexpr const char* kNoChartView = "this build has no chart view; --plot is not available";
 
@@ -106,12 +120,16 @@ inline constexpr const char* kCliHelp =
     "  --json FILE          also write the result as one JSON document to FILE;\n"
     "                       with \"-\" standard output holds only the JSON document\n"
     "  -q, --quiet          no warnings about values that are not numbers\n"
-    "  --csv FILE           with sweep: write alfa,e,u,u0 for every evaluated degree\n"
+    "  --csv FILE           with sweep: write alfa,e,u,u0 for every evaluated degree;\n"
+    "                       with \"-\" standard output holds only the CSV\n"
     "  --plot FILE          with sweep: draw the chart as a PNG or SVG image, by the\n"
     "                       file's extension (.png or .svg)\n"
-    "  --size WxH           with --plot: the image size in pixels (default 748x337)\n"
+    "  --size WxH           with --plot: the image size in pixels, from 200x150 to\n"
+    "                       8192x8192 (default 748x337)\n"
     "  -h, --help           print this help and exit\n"
     "  --version            print the version and exit\n"
+    "The options of sweep come after the word sweep. An output FILE must not be a\n"
+    "folder, and its folder must exist.\n"
     "\n"
     "The report lines go to standard output, UTF-8, one per line; errors and\n"
     "warnings go to standard error.\n"
@@ -127,7 +145,8 @@ inline constexpr const char* kCliHelp =
     "  1  an arithmetic error ended it (its message on standard error), or an\n"
     "     output file could not be written\n"
     "  2  the degree is not a number, the --params file cannot be read, or a\n"
-    "     usage error (nothing has run then)\n";
+    "     usage error; nothing has run then, and standard output is empty\n"
+    "     (but for a --json - document that says why)\n";
 
 inline constexpr const char* kWindowHelp =
     "Usage: modalsynth [--help | --version]\n"

@@ -57,6 +57,8 @@ TEST(Cli, ExitStatusAndMessages) {
   const std::string file = dir.write("p.txt", "[Data]\nKu=1\n").string();
   const std::string fifo = (dir.path() / "fifo").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folderPng = (dir.path() / "folder.png").string();
+  std::filesystem::create_directory(folderPng);
   struct Case {
     std::string args;
     int status;
@@ -67,9 +69,18 @@ TEST(Cli, ExitStatusAndMessages) {
       {"--params " + file + " coefficients 2", 0, "", 3},
       {"--params " + file + " coefficients -1", 0, "", 3},
       {"coefficients 2 --params " + file, 0, "", 3},
-      {"--params " + file + " coefficients abc", 2, "Надо указать степень устойчивости\n", 2},
-      {"--params " + file + " coefficients ''", 2, "Надо указать степень устойчивости\n", 2},
+      // A degree that is not a number: exit status 2, and nothing ran, not
+      // even the load with its echo.
+      {"--params " + file + " coefficients abc", 2, "Надо указать степень устойчивости\n", 0},
+      {"--params " + file + " coefficients ''", 2, "Надо указать степень устойчивости\n", 0},
+      {"--params " + dir.write("bad.txt", "[Data]\nx1=1e39\n").string() + " coefficients abc", 2,
+       "Надо указать степень устойчивости\n", 0},
       {"--params " + file + " coefficients 0", 1, "Floating point division by zero.\n", 2},
+      // --quiet silences warnings, never a command's error; an output that
+      // cannot be written never turns exit status 2 into 1.
+      {"-q --params " + file + " coefficients 0", 1, "Floating point division by zero.\n", 2},
+      {"--quiet --params " + file + " --json /dev/full coefficients abc", 2, "Надо указать степень устойчивости\n", 0},
+      {"--params " + file + " --json /dev/full coefficients 2", 1, "modalsynth-cli: cannot write /dev/full", 3},
       {"--params " + file + " coefficients 1e39", 1, "Floating point overflow.\n", 2},
       {"--params " + dir.write("big.txt", "[Data]\nx1=1e400\n").string() + " sweep", 1, "Floating point overflow.\n",
        0},
@@ -97,9 +108,32 @@ TEST(Cli, ExitStatusAndMessages) {
       {"--params " + file + " --json " + (dir.path() / "no/out.json").string() + " coefficients 2", 2,
        "modalsynth-cli: no such folder for --json ", 0},
       {"--json", 2, "modalsynth-cli: --json needs a file", 0},
-      // A path that is a folder fails only when written.
-      {"--params " + file + " sweep --csv " + dir.path().string(), 1, "modalsynth-cli: cannot write", 3},
-      {"--params " + file + " sweep --json " + dir.path().string(), 1, "modalsynth-cli: cannot write", 3},
+      // A path that is a folder is refused before anything runs.
+      {"--params " + file + " sweep --csv " + dir.path().string(), 2,
+       "modalsynth-cli: --csv " + dir.path().string() + " is a folder; give a file name\n", 0},
+      {"--params " + file + " sweep --csv " + dir.path().string() + "/", 2, "modalsynth-cli: --csv ", 0},
+      {"--params " + file + " sweep --json " + dir.path().string(), 2,
+       "modalsynth-cli: --json " + dir.path().string() + " is a folder", 0},
+      {"--params " + file + " sweep --plot " + folderPng, 2, "modalsynth-cli: --plot " + folderPng + " is a folder", 0},
+      // Standard output takes one of the CSV and the JSON document.
+      {"--params " + file + " sweep --csv - --json -", 2,
+       "modalsynth-cli: --csv - and --json - cannot both write to standard output\n", 0},
+      // --help and --version stand alone.
+      {"--version extra", 2, "modalsynth-cli: --version takes no other arguments\n", 0},
+      {"--help extra", 2, "modalsynth-cli: --help takes no other arguments\n", 0},
+      {"--params " + file + " --help", 2, "modalsynth-cli: --help takes no other arguments\n", 0},
+      {"sweep --version", 2, "modalsynth-cli: --version takes no other arguments\n", 0},
+      // The options of sweep belong after it.
+      {"--plot x.png sweep", 2, "modalsynth-cli: --plot belongs after sweep, as in: modalsynth-cli sweep ", 0},
+      {"--csv x.csv sweep", 2, "modalsynth-cli: --csv belongs after sweep", 0},
+      {"coefficients 2 --csv x.csv", 2, "modalsynth-cli: --csv goes only with sweep\n", 0},
+      // One range of sizes for PNG and SVG alike, named in the error.
+      {"sweep --plot x.svg --size 20000x20000", 2, "modalsynth-cli: --size takes WxH from 200x150 to 8192x8192 pixels",
+       0},
+      {"sweep --plot x.png --size 50x30", 2, "modalsynth-cli: --size takes WxH from 200x150 to 8192x8192 pixels", 0},
+      {"sweep --plot x.png --size 199x150", 2, "modalsynth-cli: --size takes WxH from 200x150", 0},
+      {"sweep --plot x.png --size 200x149", 2, "modalsynth-cli: --size takes WxH from 200x150", 0},
+      {"sweep --plot x.png --size 8193x337", 2, "modalsynth-cli: --size takes WxH from 200x150", 0},
   };
   for (const Case& c : cases) {
     Result r = runCli(c.args);
@@ -107,6 +141,23 @@ TEST(Cli, ExitStatusAndMessages) {
     EXPECT_TRUE(r.err.starts_with(c.err)) << c.args << "\n" << r.err;
     EXPECT_EQ(testing::splitLines(r.out).size(), c.outLines) << c.args << "\n" << r.out;
   }
+}
+
+// With --csv - standard output holds the CSV and nothing else; the report
+// lines still reach a --json file.
+TEST(Cli, CsvToStandardOutput) {
+  TempDir dir;
+  const std::string base = "--params " + kExamples + "modalsynth.txt ";
+  const std::string csv = (dir.path() / "out.csv").string();
+  const std::string json = (dir.path() / "out.json").string();
+  Result file = runCli(base + "sweep --csv " + csv, "LC_ALL=C");
+  Result out = runCli(base + "--json " + json + " sweep --csv -", "LC_ALL=C");
+  ASSERT_EQ(out.status, 0) << out.err;
+  EXPECT_EQ(out.err, "");
+  EXPECT_EQ(out.out, testing::readText(csv));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "-"));
+  EXPECT_EQ(nlohmann::json::parse(testing::readText(json))["report"].get<std::vector<std::string>>(),
+            testing::splitLines(file.out));
 }
 
 TEST(Cli, HelpAndVersion) {
@@ -186,6 +237,8 @@ TEST(CliWarnings, OneLinePerUnreadableValue) {
            "[alfa] alfastep = \"fast\" is not a number with the decimal separator \".\"; 0.1 is used\n"},
       {"control characters are escaped", std::string("[Data]\nx1=1\x1b[2J\"\\\n"), "", "",
        warning + "[Data] x1 = \"1\\x1b[2J\\\"\\\\\" is not a number with the decimal separator \".\"; 0.1 is used\n"},
+      {"DEL is escaped like the other control characters", std::string("[Data]\nx1=1\x7f\n"), "", "",
+       warning + "[Data] x1 = \"1\\x7f\" is not a number with the decimal separator \".\"; 0.1 is used\n"},
       {"quiet", "[Data]\nx2=abc\n", "", "--quiet", ""},
       {"quiet, short", "[Data]\nx2=abc\n", "", "-q", ""},
       {"empty and missing values are silent", "[Data]\nx1=\nx2=\"\"\n", "", "", ""},
@@ -289,6 +342,8 @@ TEST(CliJson, ExampleDocument) {
   const auto doc = nlohmann::json::parse(r.out);
   EXPECT_EQ(doc["end"], "not_applicable");
   EXPECT_EQ(doc["degrees"], 104);
+  // An integer in the text too, never 104.0.
+  EXPECT_NE(r.out.find("\n  \"degrees\": 104,\n"), std::string::npos) << r.out;
   EXPECT_EQ(doc["parameters"]["Ku"].get<float>(), 2.78f);
   EXPECT_EQ(doc["optimum"]["alfa"].get<float>(), doc["minimum"]["alfa"].get<float>());
   EXPECT_NE(r.out.find("\n  \"limit\": {\n    \"alfa\": 2.4599986,\n"), std::string::npos) << r.out;

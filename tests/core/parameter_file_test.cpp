@@ -75,7 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string("1\0"
                                "2",
                                3)},
-        LookupCase{"long_value", "[Data]\nx1=" + std::string(3000, '7') + "\n", "Data", "x1", std::string(2047, '7')}),
+        LookupCase{"long_value", "[Data]\nx1=" + std::string(3000, '7') + "\n", "Data", "x1", std::string(2047, '7')},
+        // The cut comes after the blanks and quotes are gone.
+        LookupCase{"long_quoted_value", "[Data]\nx1= \"" + std::string(3000, '7') + "\" \n", "Data", "x1",
+                   std::string(2047, '7')}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(LookupEntry, GivesTheNamesAsTheFileSpellsThem) {
@@ -95,10 +98,19 @@ TEST(LookupEntry, GivesTheNamesAsTheFileSpellsThem) {
   EXPECT_FALSE(lookupEntry(missing, "Data", "x2").has_value());
 }
 
-TEST(LookupValueBounds, AHugeLineCountsWithItsFirst64KiB) {
-  std::string file = "[Data]\nx1=" + std::string(kMaxLineBytes, ' ') + "5\nx2=2\n";
-  EXPECT_EQ(lookup(file, "Data", "x1"), "");
-  EXPECT_EQ(lookup(file, "Data", "x2"), "2");
+// A line counts with its first 64 KiB, and only the first 64 MiB of a file
+// are read: each bound from both sides.
+TEST(LookupValueBounds, LinesAndFilesAreReadUpToTheirBounds) {
+  // "[Data]\n" and one comment line, `size` bytes in all.
+  auto sectionOfSize = [](std::size_t size) { return "[Data]\n;" + std::string(size - 9, 'a') + "\n"; };
+  const std::tuple<const char*, std::string, std::string> cases[] = {
+      {"a line of 64 KiB and 4 bytes", "[Data]\nx1=" + std::string(kMaxLineBytes, ' ') + "5\nx2=2\n", ""},
+      {"a line of exactly 64 KiB", "[Data]\nx1=" + std::string(kMaxLineBytes - 4, ' ') + "5\nx2=2\n", "5"},
+      {"a key that ends at 64 MiB", sectionOfSize(kMaxFileBytes - 5) + "x1=5\n", "5"},
+      {"a key after the first 64 MiB", sectionOfSize(kMaxFileBytes) + "x1=5\n", ""},
+  };
+  for (const auto& [name, file, expected] : cases) EXPECT_EQ(lookup(file, "Data", "x1"), expected) << name;
+  EXPECT_EQ(lookup(std::get<1>(cases[0]), "Data", "x2"), "2");
 }
 
 TEST(LookupValueBounds, BinaryNoiseGivesNoValue) {

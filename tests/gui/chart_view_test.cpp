@@ -74,10 +74,14 @@ class ChartViewTest : public QObject {
     QTest::newRow("png at the window's size") << QStringList{} << "chart.png" << 0 << QSize(748, 337) << "";
     QTest::newRow("png at a given size") << QStringList{"--size", "400x300"} << "chart.PNG" << 0 << QSize(400, 300)
                                          << "";
+    QTest::newRow("png at the smallest size")
+        << QStringList{"--size", "200x150"} << "chart.png" << 0 << QSize(200, 150) << "";
     QTest::newRow("svg") << QStringList{} << "chart.svg" << 0 << QSize() << "";
     // Usage errors, found before the sweep runs.
     QTest::newRow("other extension") << QStringList{} << "chart.bmp" << 2 << QSize() << ".png or .svg";
     QTest::newRow("folder missing") << QStringList{} << "missing/chart.png" << 2 << QSize() << "no such folder";
+    QTest::newRow("png below the size range")
+        << QStringList{"--size", "50x30"} << "chart.png" << 2 << QSize() << "from 200x150 to 8192x8192";
   }
   void plotExport() {
     QFETCH(QStringList, options);

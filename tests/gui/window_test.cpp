@@ -5,6 +5,7 @@
 // The window reads the parameter file named after its executable, so every
 // test writes its fixture there before it presses a button.
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -178,7 +180,6 @@ class WindowTest : public QObject {
     QCOMPARE(Form1, form.get());
     QCOMPARE(form->windowTitle(), u8("Модальный метод ситеза"));
     QCOMPARE(form->size(), QSize(748, 503));
-    QCOMPARE(form->pos(), QPoint(272, 225));
     QCOMPARE(form->Button1->text(), u8("Построить график"));
     QCOMPARE(form->Button2->text(), u8("Рассчитать параметры"));
     QCOMPARE(form->N1->text(), u8("Скопировать график в буфер"));
@@ -211,6 +212,144 @@ class WindowTest : public QObject {
     QCOMPARE(nextTabStop(form->Button1), form->Button2);
     QCOMPARE(nextTabStop(form->Button2), form->Edit1);
     QCOMPARE(nextTabStop(form->Edit1), form->Memo1);
+  }
+
+  // The window opens centred on the screen's available area, frame and all,
+  // at the layout's size where that fits. Run also on a 1280x1024 screen at
+  // QT_SCALE_FACTOR=2 (a test of its own), where only part of it fits.
+  void opensCentredInsideTheScreen() {
+    auto form = openWindow();
+    const QRect available = form->screen()->availableGeometry();
+    const QRect frame = form->frameGeometry();
+    QVERIFY2(
+        available.contains(frame),
+        qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    QVERIFY(std::abs((frame.left() - available.left()) - (available.right() - frame.right())) <= 1);
+    QVERIFY(std::abs((frame.top() - available.top()) - (available.bottom() - frame.bottom())) <= 1);
+    if (available.width() >= 800 && available.height() >= 600) QCOMPARE(form->size(), QSize(748, 503));
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{form->Chart1, form->Button1, form->Button2, form->Edit1, form->Memo1}) {
+      const QRect onScreen(part->mapToGlobal(QPoint(0, 0)), part->size());
+      QVERIFY2(available.contains(onScreen), qPrintable(part->objectName()));
+    }
+  }
+
+  void startGeometryFitsTheAvailableArea_data() {
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("expected");
+    const QMargins frame(1, 20, 1, 5);
+    QTest::newRow("room to spare") << frame << QRect(0, 0, 1280, 1024) << QRect(265 + 1, 248 + 20, 748, 503);
+    QTest::newRow("a panel above") << frame << QRect(0, 30, 1280, 994) << QRect(265 + 1, 30 + 233 + 20, 748, 503);
+    QTest::newRow("second screen") << frame << QRect(1280, 0, 1024, 768) << QRect(1280 + 137 + 1, 120 + 20, 748, 503);
+    QTest::newRow("narrow and low") << frame << QRect(0, 0, 640, 512) << QRect(1, 20, 638, 487);
+    QTest::newRow("smaller than the least size") << frame << QRect(0, 0, 400, 300) << QRect(1, 20, 433, 361);
+    QTest::newRow("no frame") << QMargins() << QRect(0, 0, 748, 503) << QRect(0, 0, 748, 503);
+  }
+  void startGeometryFitsTheAvailableArea() {
+    QFETCH(QMargins, frame);
+    QFETCH(QRect, available);
+    QFETCH(QRect, expected);
+    QCOMPARE(startGeometry(QSize(748, 503), QSize(433, 361), frame, available), expected);
+  }
+
+  // Below the layout's height the chart gives up height and the row of
+  // buttons moves up with it, down to the least size.
+  void aLowWindowShortensTheChart() {
+    auto form = openWindow();
+    QCOMPARE(form->minimumSize(), QSize(433, 361));
+    form->resize(600, 400);
+    QCOMPARE(form->Chart1->geometry(), QRect(0, 0, 600, 337 - 103));
+    QCOMPARE(form->Button1->geometry(), QRect(8, 344 - 103, 137, 25));
+    QCOMPARE(form->Button2->geometry(), QRect(152, 344 - 103, 145, 25));
+    QCOMPARE(form->Edit1->geometry(), QRect(304, 344 - 103, 121, 21));
+    QCOMPARE(form->Memo1->geometry(), QRect(0, 400 - 129, 600, 129));
+    form->resize(433, 361);
+    QCOMPARE(form->Chart1->height(), 200);
+    QCOMPARE(form->Button1->geometry().bottom() + 1, form->Memo1->geometry().top());
+  }
+
+  // Enter (Return and the keypad's Enter) on a focused button acts as Space
+  // does; in the edit box it does nothing.
+  void enterOnAFocusedButtonPressesIt_data() {
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("lines");  // in the report box afterwards
+    QTest::addColumn<int>("boxes");
+    for (auto [name, key] : {std::pair{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}}) {
+      QTest::addRow("Button1, %s", name) << "Button1" << int(key) << 10 << 0;
+      QTest::addRow("Button2, %s", name) << "Button2" << int(key) << 3 << 0;
+    }
+    QTest::newRow("Edit1, Return") << "Edit1" << int(Qt::Key_Return) << 0 << 0;
+    QTest::newRow("Edit1, Enter") << "Edit1" << int(Qt::Key_Enter) << 0 << 0;
+  }
+  void enterOnAFocusedButtonPressesIt() {
+    QFETCH(QString, widget);
+    QFETCH(int, key);
+    QFETCH(int, lines);
+    QFETCH(int, boxes);
+    auto form = openWindow();
+    form->activateWindow();
+    QTest::keyClicks(form->Edit1, "2");
+    auto* target = form->findChild<QWidget*>(widget);
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(target->hasFocus());
+    const auto modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+    QCOMPARE(memoLines(*form).size(), lines);
+    QCOMPARE(int(boxes_.size()), boxes);
+  }
+
+  // A menu asked for from the keyboard opens with its first item selected,
+  // so that Enter copies the chart; one opened by the mouse has none.
+  void keyboardMenuOpensWithItsItemSelected_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Menu") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+  }
+  void keyboardMenuOpensWithItsItemSelected() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    auto form = openWindow();
+    click(form->Button1);
+    QGuiApplication::clipboard()->clear();
+    form->Chart1->setFocus();
+    QTest::keyClick(form->Chart1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(form->PopupMenu1->isVisible());
+    QCOMPARE(form->PopupMenu1->activeAction(), form->N1);
+    QTest::keyClick(form->PopupMenu1, Qt::Key_Return);
+    QTRY_VERIFY(!form->PopupMenu1->isVisible());
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(748, 337));
+
+    // The mouse after the keyboard: no selection.
+    const QPoint pointer(120, 60);
+    QWidget* surface = form->Chart1->viewport();
+    QTest::mousePress(surface, Qt::RightButton, {}, pointer);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, pointer, surface->mapToGlobal(pointer));
+    QApplication::sendEvent(surface, &request);
+    QTest::mouseRelease(surface, Qt::RightButton, {}, pointer);
+    QVERIFY(form->PopupMenu1->isVisible());
+    QCOMPARE(form->PopupMenu1->activeAction(), nullptr);
+    form->PopupMenu1->close();
+  }
+
+  // What a screen reader reads for the edit box and the report box.
+  void accessibleNames_data() {
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Edit1") << "Edit1" << u8("Степень устойчивости");
+    QTest::newRow("Memo1") << "Memo1" << u8("Отчёт");
+    QTest::newRow("Button1") << "Button1" << u8("Построить график");
+    QTest::newRow("Button2") << "Button2" << u8("Рассчитать параметры");
+  }
+  void accessibleNames() {
+    QFETCH(QString, widget);
+    QFETCH(QString, name);
+    auto form = openWindow();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(widget));
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
   }
 
   void resizingStretchesChartAndReportOnly() {

@@ -51,6 +51,18 @@ if(MAN_PAGES)
       fail("modalsynth-cli(1) lacks \"${text}\"")
     endif()
   endforeach()
+  # The window's page names its buttons in Cyrillic, whatever the locale the
+  # page was made under.
+  if(WINDOW)
+    execute_process(COMMAND gzip -dc "${root}/share/man/man1/modalsynth.1.gz" OUTPUT_VARIABLE page
+                    RESULT_VARIABLE status)
+    foreach(text "\\fBПостроить график\\fR" "\\fBРассчитать параметры\\fR")
+      string(FIND "${page}" "${text}" at)
+      if(NOT status EQUAL 0 OR at EQUAL -1)
+        fail("modalsynth(1) lacks \"${text}\":\n${page}")
+      endif()
+    endforeach()
+  endif()
 endif()
 
 # Moved away from the build, the tool reads the file beside it.

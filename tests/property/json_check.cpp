@@ -129,7 +129,7 @@ std::string checkCoefficients(const Json& doc, const std::vector<std::string>& r
                                    {number(doc, "alfa"), number(doc, "Ke"), number(doc, "b2"), number(doc, "b1")}))
       return "the coefficients do not give the last line";
   } else if (end == "not_a_number") {
-    if (haveValues || error != msg::kDegreeRequired || report.size() != 2) return "not_a_number is not as reported";
+    if (haveValues || error != msg::kDegreeRequired || !report.empty()) return "not_a_number is not as reported";
   } else if (end == "error") {
     if (haveValues || !error.is_string()) return "error without its text";
   } else {

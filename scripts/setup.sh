@@ -26,6 +26,7 @@ MODALSYNTH_TEST_PACKAGES=(
   desktop-file-utils appstream
   dpkg-dev file lintian
   locales
+  librsvg2-bin
 )
 
 ensure_packages() {

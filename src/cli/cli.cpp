@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 
+#include "chart/chart_size.h"
 #include "cli/json_report.h"
 #include "params/number_syntax.h"
 #include "params/parameter_file.h"
@@ -226,7 +227,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   std::optional<std::string> degree;
   std::string csvPath, plotPath, jsonPath;
   bool quiet = false;
-  int width = 748, height = 337;
+  int width = kChartWidth, height = kChartHeight;
   bool sizeGiven = false;
 
   for (std::size_t i = 0; i < args.size(); ++i) {

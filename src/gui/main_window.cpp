@@ -35,6 +35,8 @@
 #include <exception>
 #include <utility>
 
+#include "chart/chart_size.h"
+#include "gui/chart_command.h"
 #include "gui/chart_view.h"
 #include "gui/notice_bar.h"
 #include "params/number_syntax.h"
@@ -68,7 +70,7 @@ struct StoredPlace {
 constexpr QSize kClientSize{748, 503};  // outer 756 x 537 with a Windows frame
 constexpr int kFontPixels = 11;
 const std::array<StoredPlace, 5> kLayout{{
-    {"Chart1", {0, 0, 748, 337}, Align::Top, 0},
+    {"Chart1", {0, 0, kChartWidth, kChartHeight}, Align::Top, 0},
     {"Button1", {8, 344, 137, 25}, Align::None, 1},
     {"Button2", {152, 344, 145, 25}, Align::None, 2},
     {"Edit1", {304, 344, 121, 21}, Align::None, 3},

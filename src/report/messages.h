@@ -21,6 +21,8 @@ inline constexpr const char* kChartHeading = "Зависимость e(alfa)";
 inline constexpr const char* kAxisAlfa = "alfa";
 inline constexpr const char* kAxisError = "e(alfa)";
 inline constexpr const char* kAxisControl = "u(alfa)";
+// The chart's name for screen readers; its description is the status line.
+inline constexpr const char* kChartAccessibleName = "График";
 inline constexpr const char* kStatusSuccess = "Расчет проведен успешно";
 inline constexpr const char* kStatusAborted = "Расчет прерван: ";  // followed by the error box text
 // The chart's read-out of the degree nearest to the pointer, one line each.

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop window under load (offscreen): a sweep of 10^3, 10^5 and 10^6
 // degrees beside the command-line tool's sweep of the same file, the chart's
-// handover and repaint after it, a zoom step and a read-out update on the full
-// chart, a resize of it, and start-up to the first paint. Peak memory is the
-// process's resident high-water mark (run one size per process for its own
-// peak: --benchmark_filter='/1000000(/real_time)?$'); cli_ratio compares a
-// press of Button1 with the command-line sweep of the same size measured
-// before it in the same run.
+// handover and repaint after it, a zoom step, a wheel step and a read-out
+// update on the full chart, a resize of it, and start-up to the first paint.
+// Peak memory is the process's resident high-water mark (run one size per
+// process for its own peak: --benchmark_filter='/1000000(/real_time)?$');
+// cli_ratio compares a press of Button1 with the command-line sweep of the
+// same size measured before it in the same run.
 //
 //   build/bin/window_bench [--benchmark_filter=...]
 
@@ -23,12 +23,14 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QWheelEvent>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "gui/chart_command.h"
 #include "gui/chart_view.h"
 #include "gui/main_window.h"
 #include "params/number_syntax.h"
@@ -191,6 +193,30 @@ void BM_ZoomAfterSweep(benchmark::State& state) {
   reportCounters(state, *form);
 }
 
+// One notch of the mouse wheel over the middle of the full chart: the alfa
+// range halves around the pointer, e and u fit the points then in sight, the
+// reduction and the repaint. The zoom is undone between steps, untimed.
+void BM_WheelStepAfterSweep(benchmark::State& state) {
+  writeParameters(state.range(0));
+  auto form = openWindow();
+  form->Button1Click();
+  processUntilPainted(*form);
+  QWidget* surface = form->Chart1->viewport();
+  const QPointF at = form->Chart1->plotRect().center();
+  for (auto _ : state) {
+    QWheelEvent event(at, surface->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(surface, &event);
+    processUntilPainted(*form);
+    state.PauseTiming();
+    if (!form->Chart1->isZoomed()) state.SkipWithError("the wheel did not zoom");
+    form->Chart1->resetZoom();
+    processUntilPainted(*form);
+    state.ResumeTiming();
+  }
+  reportCounters(state, *form);
+}
+
 // One pointer move over the full chart: the nearest degree, the read-out's
 // label and line, and the repaint of what they touch.
 void BM_HoverReadout(benchmark::State& state) {
@@ -274,6 +300,7 @@ BENCHMARK(BM_SweepCommandAndRepaint)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit
 BENCHMARK(BM_FirstSweepCommandAndRepaint)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintAfterSweep)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomAfterSweep)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WheelStepAfterSweep)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HoverReadout)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResizeAfterSweep)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUpToFirstPaint)->Unit(benchmark::kMillisecond);

@@ -47,6 +47,7 @@ class ScratchFile {
 int parameterFileInput(const std::uint8_t* data, std::size_t size);
 int typedDegreeInput(const std::uint8_t* data, std::size_t size);
 int sweepInput(const std::uint8_t* data, std::size_t size);
+int chartDisplayInput(const std::uint8_t* data, std::size_t size);
 
 }  // namespace modalsynth::fuzz
 

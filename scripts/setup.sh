@@ -17,14 +17,18 @@ MODALSYNTH_PACKAGES=(
 )
 # What testing needs beyond that (scripts/test): clang with libFuzzer and
 # the sanitizers (scripts/fuzz), a virtual X display (scripts/screenshot),
-# the desktop-entry and AppStream validators, and locales to generate the
-# comma-separator test locale; MPFR (exp checked against it); the arm64 cross
-# compiler and user-mode emulator, and emscripten with node (scripts/cross).
+# the desktop-entry and AppStream validators, what makes and judges the
+# Debian package (dpkg-shlibdeps of dpkg-dev, file, lintian), and locales to
+# generate the comma-separator test locale; MPFR (exp checked against it); the
+# arm64 cross compiler and user-mode emulator, and emscripten with node
+# (scripts/cross).
 MODALSYNTH_TEST_PACKAGES=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth
   desktop-file-utils appstream
+  dpkg-dev file lintian
   locales
+  librsvg2-bin
   libmpfr-dev
   g++-aarch64-linux-gnu qemu-user
   emscripten nodejs

@@ -9,9 +9,11 @@
 #include <fstream>
 #include <optional>
 
+#include "chart/chart_size.h"
 #include "cli/json_report.h"
 #include "params/number_syntax.h"
 #include "params/parameter_file.h"
+#include "params/parameter_location.h"
 #include "report/messages.h"
 #include "report/number_text.h"
 #include "synthesis/synthesis.h"
@@ -167,6 +169,49 @@ std::string outputPathProblem(const std::string& option, const std::string& path
 
 }  // namespace
 
+namespace {
+
+// The line that says why no parameter file could be made.
+std::string notMadeReason(const ParameterLocation& location) {
+  const std::string why = ": " + std::string(std::strerror(location.error));
+  switch (location.problem) {
+    case ParameterLocation::Problem::NoHome:
+      return msg::cli::kNoHome;
+    case ParameterLocation::Problem::NoExample:
+      return msg::cli::kExampleUnreadable + location.problemPath.string() + why;
+    case ParameterLocation::Problem::FolderNotMade:
+      return msg::cli::kFolderNotMade + location.problemPath.string() + why;
+    case ParameterLocation::Problem::FileNotWritten:
+    case ParameterLocation::Problem::None:
+      break;
+  }
+  return msg::cli::kFileNotWritten + location.problemPath.string() + why;
+}
+
+}  // namespace
+
+std::string locationNote(const ParameterLocation& location) {
+  switch (location.source) {
+    case ParameterLocation::Source::Created:
+      return kPrefix + msg::cli::kCreated + location.path.string() + msg::cli::kFromExample;
+    case ParameterLocation::Source::Missing: {
+      const ParameterPlaces& places = location.places;
+      std::string line = places.perUser.empty()
+                             ? kPrefix + msg::cli::kNoParameterFileBeside + places.beside.string() + msg::cli::kExists
+                             : kPrefix + msg::cli::kNoParameterFile + places.beside.string() + msg::cli::kNor +
+                                   places.perUser.string() + msg::cli::kExists;
+      return line + msg::cli::kCannotBeMade + notMadeReason(location) + ")" + msg::cli::kEveryValueDefault;
+    }
+    case ParameterLocation::Source::Beside:
+    case ParameterLocation::Source::PerUser:
+      break;
+  }
+  if (std::string reason = unreadableReason(ParameterFile(location.path)); !reason.empty())
+    return kPrefix + msg::cli::kCannotReadParams + location.path.string() + ": " + reason +
+           msg::cli::kEveryValueDefault;
+  return {};
+}
+
 std::string defaultParameterFile() {
   std::filesystem::path exe = executablePath();
   return (exe.parent_path() / "modalsynth.txt").string();
@@ -178,7 +223,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   std::optional<std::string> degree;
   std::string csvPath, plotPath, jsonPath;
   bool quiet = false;
-  int width = 748, height = 337;
+  int width = kChartWidth, height = kChartHeight;
   bool sizeGiven = false;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -202,7 +247,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       if (!value(jsonPath) || jsonPath.empty()) return usage(err, "--json needs a file, or - for standard output");
     } else if (a == "--quiet" || a == "-q") {
       quiet = true;
-    } else if (!command && (a == "sweep" || a == "coefficients")) {
+    } else if (!command && (a == "sweep" || a == "coefficients" || a == "path")) {
       command = a;
       if (a == "coefficients") {
         if (i + 1 >= args.size()) return usage(err, "coefficients needs a degree");
@@ -223,6 +268,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
   }
   if (!command) return usage(err, "no command given");
+  if (command == "path" && !jsonPath.empty()) return usage(err, "--json goes with sweep or coefficients");
   if (sizeGiven && plotPath.empty()) return usage(err, "--size goes with --plot");
   if (!plotPath.empty()) {
     const std::string ext = lowerExtension(plotPath);
@@ -243,23 +289,34 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << kPrefix << msg::cli::kNoChartView << '\n';
     return 2;
   }
+  const std::string sep = regionalDecimalSeparator();
+  std::optional<std::string> fileRead;  // for the JSON document
   if (!params.empty()) {
     if (std::string reason = unreadableReason(ParameterFile(params)); !reason.empty()) {
       err << kPrefix << msg::cli::kCannotReadParams << params << ": " << reason << '\n';
       return 2;
     }
+    fileRead = params;
   } else {
-    params = defaultParameterFile();
+    const ParameterLocation location = locateParameterFile(parameterPlaces(defaultParameterFile()), sep);
+    if (std::string note = locationNote(location); !note.empty() && !quiet) err << note << '\n';
+    params = location.path.string();
+    if (!params.empty() && !ParameterFile(params).problem()) fileRead = params;
+  }
+  if (*command == "path") {
+    if (params.empty()) return 1;
+    out << params << '\n';
+    return 0;
   }
 
   const ParameterFile file(params);
   ParameterSet ps;
   // Standard output holds only the report lines, the CSV or the document.
   StreamReport report(jsonToOut || csvToOut ? nullptr : &out);
-  const std::string sep = regionalDecimalSeparator();
   LoadWatcher watcher(err, quiet, sep);
   JsonReport json;
   json.command = *command;
+  json.parameterFile = fileRead;
   json.decimalSeparator = sep;
   int status = 0;
 

@@ -3,6 +3,7 @@
 // The command-line tool over the core:
 //   modalsynth-cli [--params FILE] sweep [--csv FILE] [--plot FILE.png|FILE.svg [--size WxH]]
 //   modalsynth-cli [--params FILE] coefficients DEGREE
+//   modalsynth-cli [--params FILE] path
 //   modalsynth-cli --help | --version
 // Report lines go to out, one per line; errors to err. Exit status: 0 done,
 // 1 an arithmetic or output error, 2 a degree that is not a number or a
@@ -15,6 +16,7 @@
 
 #include "chart/chart_data.h"
 #include "params/parameter_file.h"
+#include "params/parameter_location.h"
 
 namespace modalsynth::cli {
 
@@ -34,5 +36,10 @@ std::string unreadableReason(const ParameterFile& file);
 
 // modalsynth.txt in the folder of the running executable.
 std::string defaultParameterFile();
+
+// The line for standard error about where the parameter file came from: it
+// was made from the example, there is none, or it is there but cannot be
+// read; empty when there is nothing to say.
+std::string locationNote(const ParameterLocation& location);
 
 }  // namespace modalsynth::cli

@@ -2,8 +2,9 @@
 // modalsynth-example-copy SOURCE TARGET
 // Puts the example parameter file SOURCE at TARGET, its numbers written with
 // the decimal separator in force now (localized_copy.h), unless TARGET is
-// there already: a user's own file is never replaced. Used by the build, the
-// install and the bundle; not installed.
+// there already: a user's own file is never replaced. Used by the build for
+// the copy beside the programs in its bin/ folder; not installed (installed
+// programs make the user's own file from the example themselves).
 
 #include <cstdio>
 #include <filesystem>

@@ -78,6 +78,7 @@ std::string withDecimalPoints(std::string_view json) {
 std::string JsonReport::document() const {
   Json doc;
   doc["command"] = command;
+  doc["parameter_file"] = parameterFile ? Json(*parameterFile) : Json(nullptr);
   doc["decimal_separator"] = decimalSeparator;
   if (parameters) {
     const ParameterSet& p = *parameters;

@@ -4,6 +4,7 @@
 // found, for scripts that should not parse report lines.
 //
 //   command            "sweep" or "coefficients"
+//   parameter_file     the path of the parameter file read, or null when none
 //   decimal_separator  the separator the numbers were read with
 //   parameters         the thirteen inputs by key name, or null when the load failed
 //   report             the report lines, as standard output gets them
@@ -34,6 +35,7 @@ struct JsonReport {
   };
 
   std::string command;  // "sweep" or "coefficients"
+  std::optional<std::string> parameterFile;
   std::string decimalSeparator;
   std::optional<ParameterSet> parameters;
   std::vector<std::string> report;

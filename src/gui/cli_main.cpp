@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "gui/chart_view.h"
+#include "gui/chart_export.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
       });
       app.emplace(argc, argv);
     }
-    return modalsynth::ChartView::renderToFile(data, path, width, height);
+    return modalsynth::renderChartToFile(data, path, width, height);
   };
   return modalsynth::cli::run(args, std::cout, std::cerr, options);
 }

@@ -6,9 +6,11 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
@@ -24,16 +26,22 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QTranslator>
+#include <QUrl>
 #include <QWindow>
 #include <algorithm>
 #include <array>
 #include <exception>
 #include <utility>
 
+#include "chart/chart_size.h"
+#include "gui/chart_command.h"
 #include "gui/chart_view.h"
+#include "gui/notice_bar.h"
 #include "params/number_syntax.h"
 #include "report/messages.h"
+#include "synthesis/load_notice.h"
 #include "synthesis/synthesis.h"
 
 TForm1* Form1 = nullptr;
@@ -62,7 +70,7 @@ struct StoredPlace {
 constexpr QSize kClientSize{748, 503};  // outer 756 x 537 with a Windows frame
 constexpr int kFontPixels = 11;
 const std::array<StoredPlace, 5> kLayout{{
-    {"Chart1", {0, 0, 748, 337}, Align::Top, 0},
+    {"Chart1", {0, 0, kChartWidth, kChartHeight}, Align::Top, 0},
     {"Button1", {8, 344, 137, 25}, Align::None, 1},
     {"Button2", {152, 344, 145, 25}, Align::None, 2},
     {"Edit1", {304, 344, 121, 21}, Align::None, 3},
@@ -103,6 +111,27 @@ QMargins expectedFrame(const QWidget& window) {
     return handle->frameMargins();
   constexpr int border = 4;
   return {border, window.style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border};
+}
+
+// The notice about the parameter file goes under the command buttons, across
+// the window within the left margin, above the report box, with the gap the
+// layout keeps between the buttons and the report box above and below it.
+struct NoticePlace {
+  int top, margin, gap, reportHeight;
+};
+NoticePlace noticePlace() {
+  int bottom = 0, margin = kClientSize.width(), reportTop = kClientSize.height(), reportHeight = 0;
+  for (const StoredPlace& place : kLayout) {
+    if (place.align == Align::Bottom) {
+      reportTop = std::min(reportTop, place.geometry.top());
+      reportHeight += place.geometry.height();
+    }
+    if (place.align != Align::None) continue;
+    bottom = std::max(bottom, place.geometry.bottom() + 1);
+    margin = std::min(margin, place.geometry.left());
+  }
+  const int gap = reportTop - bottom;
+  return {bottom + gap, margin, gap, reportHeight};
 }
 
 }  // namespace
@@ -191,7 +220,10 @@ using namespace modalsynth;
 TForm1::TForm1(QWidget* owner) : QWidget(owner) {
   Form1 = this;
   buildLayout();
-  ParamFile = std::make_unique<ParameterFile>(parameterFilePathFor(executablePath()));
+  // The file beside the program; each command looks again where it is
+  // (locateParameters).
+  besideFile_ = parameterFilePathFor(executablePath());
+  ParamFile = std::make_unique<ParameterFile>(besideFile_);
 }
 
 TForm1::~TForm1() {
@@ -247,6 +279,20 @@ void TForm1::buildLayout() {
     if (previous) setTabOrder(previous, widget);
     previous = widget;
   }
+  // The notice, hidden until a command has something to tell, and the
+  // window's shortcut that opens the parameter file. In the tab order the
+  // notice's buttons come where it stands, before the report box.
+  NoticeBar1 = new NoticeBar(this);
+  OpenParameterFile = new QAction(text(msg::notice::kOpen), this);
+  OpenParameterFile->setObjectName(QStringLiteral("OpenParameterFile"));
+  OpenParameterFile->setShortcut(QKeySequence::Open);
+  OpenParameterFile->setShortcutContext(Qt::WindowShortcut);
+  addAction(OpenParameterFile);
+  NoticeBar1->setOpenShortcutText(OpenParameterFile->shortcut().toString(QKeySequence::NativeText));
+  setTabOrder(Edit1, NoticeBar1->openButton());
+  setTabOrder(NoticeBar1->openButton(), NoticeBar1->closeButton());
+  setTabOrder(NoticeBar1->closeButton(), Memo1);
+
   resize(kClientSize);
   setMinimumSize(minimumClientSize());
 
@@ -256,10 +302,49 @@ void TForm1::buildLayout() {
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
   connect(Chart1, &QWidget::customContextMenuRequested, this, &TForm1::Chart1ContextPopup);
   connect(N1, &QAction::triggered, this, &TForm1::N1Click);
+  connect(OpenParameterFile, &QAction::triggered, this, &TForm1::OpenParameterFileClick);
+  connect(NoticeBar1, &NoticeBar::openRequested, this, &TForm1::OpenParameterFileClick);
+  connect(NoticeBar1, &NoticeBar::shownChanged, this, &TForm1::fitNotice);  // grows when shown
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  if (NoticeBar1 != nullptr && !NoticeBar1->isHidden())
+    fitNotice(false);  // its height follows the width
+  else
+    alignComponents();
+}
+
+// While the notice is shown it takes room under the command buttons: the
+// window's minimum height grows by that room, and a window that lacks it
+// grows, as far as its screen allows; below that the chart gives up height
+// as it does in a low window. When the notice goes, a window that grew for
+// it and has not been resized since returns to its height.
+void TForm1::fitNotice(bool mayGrow) {
+  const QSize smallest = minimumClientSize();
+  const NoticePlace place = noticePlace();
+  if (NoticeBar1->isHidden()) {
+    noticeRoom_ = 0;
+    setMinimumSize(smallest);
+    if (grownBy_ > 0 && height() == grownTo_) resize(width(), height() - grownBy_);
+    grownBy_ = 0;
+    alignComponents();
+    return;
+  }
+  noticeRoom_ = NoticeBar1->heightForWidth(std::max(width(), smallest.width()) - 2 * place.margin) + place.gap;
+  const int before = height();
+  setMinimumSize(smallest.width(), smallest.height() + noticeRoom_);
+  if (mayGrow) {
+    const int lacking = std::min(kClientSize.height() + noticeRoom_ - height(), noticeRoom_ - grownBy_);
+    int highest = QWIDGETSIZE_MAX;
+    if (const QScreen* where = screen())
+      highest = where->availableGeometry().height() - (frameGeometry().height() - height());
+    if (lacking > 0 && height() < highest) resize(width(), std::min(height() + lacking, highest));
+  }
+  if (height() > before) {
+    grownBy_ += height() - before;
+    grownTo_ = height();
+  }
   alignComponents();
 }
 
@@ -292,7 +377,7 @@ void TForm1::placeForTheFrame() {
 // width and keep their heights; the rest stays where the layout put it.
 // Below the layout's height the chart is shortened (chartShortfall).
 void TForm1::alignComponents() {
-  const int shortfall = chartShortfall(height());
+  const int shortfall = chartShortfall(height() - noticeRoom_);
   for (const StoredPlace& place : kLayout) {
     auto* widget = findChild<QWidget*>(QString::fromLatin1(place.name), Qt::FindDirectChildrenOnly);
     const int h = place.geometry.height();
@@ -301,6 +386,11 @@ void TForm1::alignComponents() {
     else
       widget->setGeometry(0, place.align == Align::Top ? 0 : height() - h, width(),
                           place.align == Align::Top ? h - shortfall : h);
+  }
+  if (NoticeBar1 != nullptr && !NoticeBar1->isHidden()) {
+    const NoticePlace place = noticePlace();
+    const int w = width() - 2 * place.margin;
+    NoticeBar1->setGeometry(place.margin, place.top - shortfall, w, NoticeBar1->heightForWidth(w));
   }
 }
 
@@ -340,24 +430,71 @@ void TForm1::runCommand(Command&& command) {
   }
 }
 
+ParameterLocation TForm1::locateParameters(std::string_view decimalSeparator) {
+  const ParameterLocation location = locateParameterFile(parameterPlaces(besideFile_), decimalSeparator);
+  // With no file at all the path is empty, which reads as a missing file.
+  if (!ParamFile) ParamFile = std::make_unique<ParameterFile>(location.path);
+  *ParamFile = ParameterFile(location.path);
+  return location;
+}
+
+void TForm1::runLoadingCommand(const std::function<void(std::string_view, LoadObserver&)>& command) {
+  const std::string sep = regionalDecimalSeparator();
+  const ParameterLocation location = locateParameters(sep);
+  LoadFindings findings;
+  auto tell = [&] {
+    std::optional<FileProblem> problem;
+    if (!location.path.empty()) problem = ParameterFile(location.path).problem();
+    const std::string notice = loadNotice(location, problem, findings.unreadable, sep);
+    if (notice.empty())
+      NoticeBar1->dismiss();
+    else
+      NoticeBar1->showNotice(QString::fromStdString(notice));
+  };
+  try {
+    command(sep, findings);
+  } catch (...) {
+    tell();
+    throw;
+  }
+  tell();
+}
+
 void TForm1::Button1Click() {
   runCommand([this] {
-    ChartCommand chart(*Chart1);
-    try {
-      RunSweep(ps, *ParamFile, regionalDecimalSeparator(), report_, chart);
-    } catch (...) {
+    runLoadingCommand([this](std::string_view sep, LoadObserver& findings) {
+      ChartCommand chart(*Chart1);
+      try {
+        RunSweep(ps, *ParamFile, sep, report_, chart, nullptr, &findings);
+      } catch (...) {
+        chart.finish();
+        throw;
+      }
       chart.finish();
-      throw;
-    }
-    chart.finish();
+    });
   });
 }
 
 void TForm1::Button2Click() {
   runCommand([this] {
-    if (!RunSingleDegree(ps, *ParamFile, regionalDecimalSeparator(), Edit1->text().toStdString(), report_))
-      showMessageBox(this, MessageKind::Simple, text(msg::kDegreeRequired));
+    runLoadingCommand([this](std::string_view sep, LoadObserver& findings) {
+      if (!RunSingleDegree(ps, *ParamFile, sep, Edit1->text().toStdString(), report_, &findings))
+        showMessageBox(this, MessageKind::Simple, text(msg::kDegreeRequired));
+    });
   });
+}
+
+void TForm1::OpenParameterFileClick() {
+  const std::string sep = regionalDecimalSeparator();
+  const ParameterLocation location = locateParameters(sep);
+  if (location.source == ParameterLocation::Source::Created || location.source == ParameterLocation::Source::Missing)
+    NoticeBar1->showNotice(QString::fromStdString(loadNotice(location, std::nullopt, {}, sep)));
+  if (location.source == ParameterLocation::Source::Missing) return;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(location.path, error);
+  const QString path = QString::fromStdString((error ? location.path : absolute).string());
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    NoticeBar1->showNotice(text(msg::notice::kCannotOpen) + path);
 }
 
 void TForm1::Chart1ContextPopup(const QPoint& mousePos) {

@@ -9,14 +9,17 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "params/parameter_file.h"
+#include "params/parameter_location.h"
 #include "params/parameter_set.h"
 #include "report/report_log.h"
+#include "synthesis/load.h"
 
 class QAction;
 class QLineEdit;
@@ -30,6 +33,7 @@ class QScreen;
 namespace modalsynth {
 
 class ChartView;
+class NoticeBar;
 
 // Message boxes, all modal with one OK button and captioned with the
 // application title: the simple box has no icon, the error box the error
@@ -100,6 +104,10 @@ class TForm1 : public QWidget {
   QLineSeries* Series2 = nullptr;
   QLineSeries* Series3 = nullptr;
   QLineSeries* Series4 = nullptr;
+  // Our own addition: the notice about the parameter file under the command
+  // buttons, and the window's shortcut that opens the file.
+  modalsynth::NoticeBar* NoticeBar1 = nullptr;
+  QAction* OpenParameterFile = nullptr;
 
   modalsynth::ParameterSet ps;
   std::unique_ptr<modalsynth::ParameterFile> ParamFile;
@@ -114,6 +122,9 @@ class TForm1 : public QWidget {
   void Chart1ContextPopup(const QPoint& mousePos);
   void N1Click();
   void FormDestroy(QObject* sender);
+  // Opens the parameter file the commands read in the desktop's editor,
+  // making it first from the example when there is none.
+  void OpenParameterFileClick();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -126,8 +137,20 @@ class TForm1 : public QWidget {
   void placeForTheFrame();
   template <class Command>
   void runCommand(Command&& command);
+  // Finds the parameter file for a command, runs it with the decimal
+  // separator in force and an observer of its load, and then (also after an
+  // error) tells in the notice what the load found.
+  void runLoadingCommand(const std::function<void(std::string_view, modalsynth::LoadObserver&)>& command);
+  modalsynth::ParameterLocation locateParameters(std::string_view decimalSeparator);
+  // Makes room for the notice under the command buttons, growing the window
+  // when allowed, or takes the room back.
+  void fitNotice(bool mayGrow);
 
   modalsynth::MemoReport report_{Memo1};
+  std::filesystem::path besideFile_;
+  int noticeRoom_ = 0;               // height the shown notice takes under the buttons
+  int grownBy_ = 0;                  // height the notice added to the window
+  int grownTo_ = 0;                  // the window's height after it grew
   bool placed_ = false;              // placed on the screen at its first show
   QPointer<QScreen> placingScreen_;  // until the frame is known: the screen placed on
   QMargins placedFrame_;             // the frame it was placed for

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The copy of the example parameter file placed beside the programs (by the
-// build, the install and the bundle) is written for the user who makes it:
-// its numbers use the decimal separator in force at that moment, so that
-// the programs read it as written under that user's regional settings.
+// A copy of the example parameter file (the build's beside its programs, and
+// the per-user file the programs make on a first run) is written for the
+// user who makes it: its numbers use the decimal separator in force at that
+// moment, so that the programs read it as written under that user's
+// regional settings.
 
 #include <string>
 #include <string_view>

@@ -21,6 +21,8 @@ inline constexpr const char* kChartHeading = "Зависимость e(alfa)";
 inline constexpr const char* kAxisAlfa = "alfa";
 inline constexpr const char* kAxisError = "e(alfa)";
 inline constexpr const char* kAxisControl = "u(alfa)";
+// The chart's name for screen readers; its description is the status line.
+inline constexpr const char* kChartAccessibleName = "График";
 inline constexpr const char* kStatusSuccess = "Расчет проведен успешно";
 inline constexpr const char* kStatusAborted = "Расчет прерван: ";  // followed by the error box text
 // The chart's read-out of the degree nearest to the pointer, one line each.
@@ -60,6 +62,64 @@ inline constexpr const char* kDegreeCoefficients = "Для степени уст
 
 }  // namespace modalsynth::msg
 
+// The window's notice about the parameter file, shown under the command
+// buttons after a command: what the load could not read, and where the file
+// is when it was just made or could not be found.
+namespace modalsynth::msg::notice {
+
+inline constexpr const char* kName = "Сообщение о файле параметров";
+inline constexpr const char* kOpen = "Открыть файл параметров";
+inline constexpr const char* kOpenTip = "Открыть файл параметров в текстовом редакторе";
+inline constexpr const char* kClose = "Закрыть сообщение";
+inline constexpr const char* kCloseKey = "Esc";
+inline constexpr const char* kCannotOpen = "Не удалось открыть файл в текстовом редакторе. Откройте его сами: ";
+
+// Quotes around a value text and a decimal separator.
+inline constexpr const char* kOpenQuote = "«";
+inline constexpr const char* kCloseQuote = "»";
+inline constexpr const char* kEllipsis = "…";
+
+// "Файл параметров создан из примера: PATH. Числа в нём записаны с десятичным
+// разделителем «,». …"
+inline constexpr const char* kCreated = "Файл параметров создан из примера: ";
+inline constexpr const char* kCreatedSeparator = ". Числа в нём записаны с десятичным разделителем ";
+inline constexpr const char* kCreatedAdvice =
+    ". Расчет выполнен по данным примера: впишите в файл данные своего объекта и повторите команду.";
+
+// "Файл параметров не найден: нет ни BESIDE, ни PER-USER. Создать его из
+// примера не удалось: REASON. Все значения приняты равными 0.1."
+inline constexpr const char* kMissing = "Файл параметров не найден: нет ни ";
+inline constexpr const char* kMissingNor = ", ни ";
+inline constexpr const char* kMissingOnly = "Файл параметров не найден: нет ";
+inline constexpr const char* kNotMade = ". Создать его из примера не удалось: ";
+inline constexpr const char* kNoHome = "неизвестна домашняя папка (HOME)";
+inline constexpr const char* kNoExample = "не читается пример ";
+inline constexpr const char* kFolderNotMade = "не удаётся создать папку ";
+inline constexpr const char* kFileNotWritten = "не удаётся записать файл ";
+inline constexpr const char* kEveryValueDefault = ". Все значения приняты равными 0.1.";
+
+// "Файл параметров PATH не читается (REASON). Все значения …"
+inline constexpr const char* kUnreadableFile = "Файл параметров ";
+inline constexpr const char* kUnreadableFileWhy = " не читается";
+inline constexpr const char* kIsFolder = "это папка";
+inline constexpr const char* kNotRegularFile = "это не обычный файл";
+
+// Values that are not numbers: "Значение [Data] x2 = «0.5» — не число при
+// десятичном разделителе «,»; вместо него взято 0.1."
+inline constexpr const char* kOneValue = "Значение ";
+inline constexpr const char* kOneNotANumber = " — не число при десятичном разделителе ";
+inline constexpr const char* kOneDefault = "; вместо него взято 0.1.";
+inline constexpr const char* kSomeValues = "Значения ";
+inline constexpr const char* kSomeNotNumbers = " — не числа при десятичном разделителе ";
+inline constexpr const char* kSomeDefault = "; вместо них взято 0.1";
+// "13 значений … взято 0.1: [Data] x1 = «1.5», … и ещё 10."
+inline constexpr const char* kValueForms[3] = {"значение", "значения", "значений"};
+inline constexpr const char* kAndMore = " и ещё ";
+inline constexpr const char* kOtherSeparator = " Похоже, числа в файле записаны с разделителем ";
+inline constexpr const char* kOtherSeparatorNeeded = ", а региональные настройки требуют ";
+
+}  // namespace modalsynth::msg::notice
+
 // Command-line tool and start-up texts on standard error, and the
 // programs' --help. English, as tools on the command line are.
 namespace modalsynth::msg::cli {
@@ -78,6 +138,22 @@ inline constexpr const char* kNotANumber = " is not a number with the decimal se
 inline constexpr const char* kIsUsed = " is used";
 
 inline constexpr const char* kCannotReadParams = "cannot read the parameter file ";
+// Where the parameter file came from, when --params does not name one:
+// "modalsynth-cli: created PATH from the example", and
+// "modalsynth-cli: no parameter file: neither BESIDE nor PER-USER exists, and
+// PER-USER cannot be made (REASON); every value is 0.1".
+inline constexpr const char* kCreated = "created ";
+inline constexpr const char* kFromExample = " from the example";
+inline constexpr const char* kNoParameterFile = "no parameter file: neither ";
+inline constexpr const char* kNor = " nor ";
+inline constexpr const char* kNoParameterFileBeside = "no parameter file: ";
+inline constexpr const char* kExists = " exists";
+inline constexpr const char* kCannotBeMade = ", and it cannot be made (";
+inline constexpr const char* kNoHome = "no home folder: HOME is not set";
+inline constexpr const char* kExampleUnreadable = "cannot read the example ";
+inline constexpr const char* kFolderNotMade = "cannot create the folder ";
+inline constexpr const char* kFileNotWritten = "cannot write ";
+inline constexpr const char* kEveryValueDefault = "; every value is 0.1";
 inline constexpr const char* kCannotWrite = "cannot write ";
 inline constexpr const char* kNoFolder = "no such folder for ";
 inline constexpr const char* kOutputIsFolder = " is a folder; give a file name";  // after "--csv PATH"
@@ -97,6 +173,7 @@ inline constexpr const char* kNoChartView = "this build has no chart view; --plo
 inline constexpr const char* kCliUsage =
     "Usage: modalsynth-cli [--params FILE] [--json FILE] [-q] sweep [--csv FILE] [--plot FILE [--size WxH]]\n"
     "  or:  modalsynth-cli [--params FILE] [--json FILE] [-q] coefficients DEGREE\n"
+    "  or:  modalsynth-cli [--params FILE] [-q] path\n"
     "  or:  modalsynth-cli --help | --version\n";
 
 inline constexpr const char* kCliHelp =
@@ -110,14 +187,16 @@ inline constexpr const char* kCliHelp =
     "                       coefficients for the optimal degree\n"
     "  coefficients DEGREE  report Ke, b2, b1 for one stability degree, written\n"
     "                       with the regional decimal separator\n"
+    "  path                 print the path of the parameter file (making it first,\n"
+    "                       as below), e.g. for: editor \"$(modalsynth-cli path)\"\n"
     "\n"
     "Options:\n"
-    "  --params FILE        read the parameters from FILE (default: modalsynth.txt\n"
-    "                       in the folder of this program; a missing default file\n"
-    "                       means every input is 0.1)\n"
+    "  --params FILE        read the parameters from FILE instead of the parameter\n"
+    "                       file below\n"
     "  --json FILE          also write the result as one JSON document to FILE;\n"
     "                       with \"-\" standard output holds only the JSON document\n"
-    "  -q, --quiet          no warnings about values that are not numbers\n"
+    "  -q, --quiet          no warnings about values that are not numbers, nor\n"
+    "                       about the parameter file being made or missing\n"
     "  --csv FILE           with sweep: write alfa,e,u,u0 for every evaluated degree;\n"
     "                       with \"-\" standard output holds only the CSV\n"
     "  --plot FILE          with sweep: draw the chart as a PNG or SVG image, by the\n"
@@ -132,16 +211,24 @@ inline constexpr const char* kCliHelp =
     "The report lines go to standard output, UTF-8, one per line; errors and\n"
     "warnings go to standard error.\n"
     "\n"
-    "The parameter file is an INI text with the sections [Data] (x1 x2 x3 f0 Ku Kf\n"
-    "part u0), [L1P] (a2 a1) and [alfa] (alfa1 alfa2 alfastep). Numbers use the\n"
-    "decimal separator of the regional settings (LC_ALL, else LC_NUMERIC, else\n"
-    "LANG; a point when none is set). A missing key or an empty value reads as\n"
-    "0.1; so does a value that is not a number, with a warning on standard error.\n"
+    "The parameter file is modalsynth.txt beside this program when it is there;\n"
+    "otherwise $XDG_CONFIG_HOME/modalsynth/modalsynth.txt (~/.config/modalsynth/\n"
+    "modalsynth.txt when XDG_CONFIG_HOME is not set). When neither is there, the\n"
+    "latter is made from the shipped example, its numbers written with the decimal\n"
+    "separator in force, and a line on standard error says so; an existing file is\n"
+    "never changed. When it cannot be made, every input is 0.1, with a line on\n"
+    "standard error saying why.\n"
+    "\n"
+    "It is an INI text with the sections [Data] (x1 x2 x3 f0 Ku Kf part u0),\n"
+    "[L1P] (a2 a1) and [alfa] (alfa1 alfa2 alfastep). Numbers use the decimal\n"
+    "separator of the regional settings (LC_ALL, else LC_NUMERIC, else LANG; a\n"
+    "point when none is set). A missing key or an empty value reads as 0.1; so\n"
+    "does a value that is not a number, with a warning on standard error.\n"
     "\n"
     "Exit status:\n"
     "  0  the command completed\n"
-    "  1  an arithmetic error ended it (its message on standard error), or an\n"
-    "     output file could not be written\n"
+    "  1  an arithmetic error ended it (its message on standard error), an\n"
+    "     output file could not be written, or (path) there is no parameter file\n"
     "  2  the degree is not a number, the --params file cannot be read, or a\n"
     "     usage error; nothing has run then, and standard output is empty\n"
     "     (but for a --json - document that says why)\n";
@@ -157,8 +244,13 @@ inline constexpr const char* kWindowHelp =
     "  --version      print the version and exit\n"
     "Other arguments go to the Qt toolkit (for example -platform offscreen).\n"
     "\n"
-    "Every command reads modalsynth.txt in the folder of this program afresh; a\n"
-    "missing file, key or value, or one that is not a number, reads as 0.1.\n"
+    "Every command reads the parameter file afresh: modalsynth.txt in the folder\n"
+    "of this program when it is there, otherwise\n"
+    "$XDG_CONFIG_HOME/modalsynth/modalsynth.txt (~/.config/modalsynth/modalsynth.txt\n"
+    "when XDG_CONFIG_HOME is not set), which is made from the shipped example, with\n"
+    "the decimal separator in force, when neither is there. A missing key or\n"
+    "value, or one that is not a number, reads as 0.1, and the window says so.\n"
+    "Ctrl+O opens the parameter file in the desktop's text editor.\n"
     "modalsynth-cli runs the same commands on the command line.\n"
     "\n"
     "Exit status:\n"

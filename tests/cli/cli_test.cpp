@@ -263,25 +263,6 @@ TEST(CliWarnings, OneLinePerUnreadableValue) {
   }
 }
 
-// The default parameter file of a folder: unpacked copies of the tool read
-// the file beside them.
-TEST(CliFiles, MissingDefaultFileMeansDefaultsSilently) {
-  TempDir dir;
-  const std::filesystem::path tool = dir.path() / "modalsynth-cli";
-  std::filesystem::copy_file(MODALSYNTH_CLI, tool);
-  const std::string command = "LC_ALL=C " + tool.string() + " coefficients 1 2>" + (dir.path() / "err").string();
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  std::array<char, 4096> buffer;
-  for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) out.append(buffer.data(), n);
-  EXPECT_EQ(pclose(pipe), 0);
-  EXPECT_EQ(testing::readText(dir.path() / "err"), "");
-  EXPECT_EQ(testing::splitLines(out).at(1),
-            "x1=0.100 x2=0.100 x3=0.100 f0=0.100 Ku=0.100 Kf=0.100 part=0.100 "
-            "u0=0.100 a2=0.100 a1=0.100");
-}
-
 // For every example and failure fixture and both commands: the document on
 // standard output parses, its "report" is what standard output gets without
 // --json, its numbers give back the lines that show them, and the exit

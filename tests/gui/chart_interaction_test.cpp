@@ -5,6 +5,7 @@
 // through the window, as the window system delivers them (the platform asks
 // for the context menu on the right button's press). Runs headless.
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -13,8 +14,11 @@
 #include <QLineSeries>
 #include <QMenu>
 #include <QPushButton>
+#include <QRubberBand>
 #include <QTest>
 #include <QValueAxis>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -43,6 +47,17 @@ void writeExample(const std::string& alfaSection) {
   const std::string example = text.str();
   std::ofstream(parameterPath(), std::ios::binary) << example.substr(0, example.find("[alfa]")) << "[alfa]\n"
                                                    << alfaSection;
+}
+
+// The shipped example with another level u0 and sweep range.
+void writeExample(const std::string& u0, const std::string& alfaSection) {
+  writeExample(alfaSection);
+  std::ifstream in(parameterPath(), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string example = text.str();
+  example.replace(example.find("\nu0=5\n"), 6, "\nu0=" + u0 + "\n");
+  std::ofstream(parameterPath(), std::ios::binary) << example;
 }
 
 // What the core draws for the current parameter file.
@@ -121,7 +136,33 @@ class Mouse {
   TForm1& form_;
 };
 
-enum class Expect { Zoom, Automatic, Pan };
+// What a drag does: zoom to its rectangle, to it with the lower ends of the
+// axes (an edge on the plot's frame), restore the automatic ranges, pan, or
+// nothing when Escape abandons it.
+enum class Expect { Zoom, ZoomToLowerEnds, Automatic, Pan, Abandoned };
+
+// A turn of the wheel over the chart, as the window system sends it.
+void turnWheel(ChartView& chart, QPoint at, int notches) {
+  QWheelEvent event(at, chart.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(chart.viewport(), &event);
+}
+
+// The extent of a series' values at alfa within [x0, x1].
+std::pair<double, double> valuesWithin(const std::vector<ChartPoint>& points, double x0, double x1) {
+  double lo = qInf(), hi = -qInf();
+  for (const ChartPoint& p : points)
+    if (p.x >= x0 && p.x <= x1) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
+  return {lo, hi};
+}
+
+// Whether the shown points of a series run to both edges of the visible
+// alfa range: the first point beyond each edge is drawn, where there is one.
+bool runsToTheEdges(const std::vector<ChartPoint>& all, const QList<QPointF>& shown, double x0, double x1) {
+  const bool before = std::any_of(all.begin(), all.end(), [&](const ChartPoint& p) { return p.x < x0; });
+  const bool after = std::any_of(all.begin(), all.end(), [&](const ChartPoint& p) { return p.x > x1; });
+  return !shown.isEmpty() && (!before || shown.front().x() < x0) && (!after || shown.back().x() > x1);
+}
 
 }  // namespace
 
@@ -175,6 +216,18 @@ class ChartInteractionTest : public QObject {
         << false << left << QPointF(0.7, 0.7) << QPointF(0.3, 0.2) << Expect::Automatic;
     QTest::newRow("right drag pans") << false << right << QPointF(0.5, 0.5) << QPointF(0.3, 0.6) << Expect::Pan;
     QTest::newRow("right drag pans a zoom") << true << right << QPointF(0.4, 0.4) << QPointF(0.6, 0.2) << Expect::Pan;
+    // An edge on the frame (within a click's slop of it) or beyond it takes
+    // the axis' end: the minimum of e lies within a pixel of the axis.
+    QTest::newRow("band on the left and bottom frame")
+        << false << left << QPointF(0.004, 0.3) << QPointF(0.6, 0.995) << Expect::ZoomToLowerEnds;
+    QTest::newRow("band beyond the bottom frame")
+        << true << left << QPointF(0.003, 0.3) << QPointF(0.6, 1.08) << Expect::ZoomToLowerEnds;
+    QTest::newRow("Escape during a right drag")
+        << false << right << QPointF(0.5, 0.5) << QPointF(0.3, 0.6) << Expect::Abandoned;
+    QTest::newRow("Escape during a right drag of a zoom")
+        << true << right << QPointF(0.4, 0.4) << QPointF(0.6, 0.2) << Expect::Abandoned;
+    QTest::newRow("Escape during a left drag")
+        << true << left << QPointF(0.2, 0.3) << QPointF(0.6, 0.8) << Expect::Abandoned;
   }
   void drags() {
     QFETCH(bool, zoomFirst);
@@ -187,6 +240,7 @@ class ChartInteractionTest : public QObject {
     Mouse mouse(*form);
     const Ranges automatic = rangesOf(chart);
     const int automaticTicks = chart.axisLeft()->tickCount();
+    const QString automaticNotation = chart.axisLeft()->labelFormat().right(1);
     QVERIFY(!chart.isZoomed());
     if (zoomFirst) {
       mouse.drag(Qt::LeftButton, mouse.inPlot(0.1, 0.1), mouse.inPlot(0.9, 0.9));
@@ -195,17 +249,48 @@ class ChartInteractionTest : public QObject {
     const QPoint start = mouse.inPlot(from.x(), from.y()), end = mouse.inPlot(to.x(), to.y());
     const Values a = valuesAt(chart, start), b = valuesAt(chart, end);
     const Ranges before = rangesOf(chart);
+    const QValueAxis::TickType tickTypeBefore = chart.axisLeft()->tickType();
 
-    mouse.drag(button, start, end);
+    mouse.press(button, start);
+    mouse.move((start + end) / 2);
+    mouse.move(end);
+    // The zoom rectangle shows only while the drag would zoom to it.
+    const bool zooming = button == Qt::LeftButton && expect != Expect::Automatic;
+    QCOMPARE(chart.navigation().zoomRectangle()->isVisible(), zooming);
+    if (expect == Expect::Abandoned) QTest::keyClick(form->Chart1, Qt::Key_Escape);
+    mouse.release(button, end);
+    QVERIFY(!chart.navigation().zoomRectangle()->isVisible());
     const Ranges after = rangesOf(chart);
     QVERIFY(!form->PopupMenu1->isVisible());  // no drag opens the menu
+    const std::vector<ChartPoint>& points = chart.content().series[kSeriesError].points;
     switch (expect) {
       case Expect::Zoom: {
         const Ranges rectangle{a.alfa, b.alfa, b.e, a.e, b.u, a.u};
         QVERIFY2(sameRanges(after, rectangle), qPrintable(describe(after) + " / " + describe(rectangle)));
         QVERIFY(chart.isZoomed());
+        QVERIFY(runsToTheEdges(points, form->Series1->points(), after.x0, after.x1));
+        // The tick labels keep their notation.
+        QCOMPARE(chart.axisLeft()->labelFormat().right(1), automaticNotation);
         break;
       }
+      case Expect::ZoomToLowerEnds: {
+        const Ranges rectangle{before.x0, b.alfa, before.left0, a.e, before.right0, a.u};
+        QVERIFY2(sameRanges(after, rectangle), qPrintable(describe(after) + " / " + describe(rectangle)));
+        QCOMPARE(after.x0, before.x0);
+        QCOMPARE(after.left0, before.left0);
+        QCOMPARE(after.right0, before.right0);
+        break;
+      }
+      case Expect::Abandoned:
+        QCOMPARE(after.x0, before.x0);
+        QCOMPARE(after.x1, before.x1);
+        QCOMPARE(after.left0, before.left0);
+        QCOMPARE(after.left1, before.left1);
+        QCOMPARE(after.right0, before.right0);
+        QCOMPARE(after.right1, before.right1);
+        QCOMPARE(chart.axisLeft()->tickType(), tickTypeBefore);
+        QCOMPARE(chart.isZoomed(), zoomFirst);
+        break;
       case Expect::Automatic:
         QVERIFY2(sameRanges(after, automatic), qPrintable(describe(after) + " / " + describe(automatic)));
         QCOMPARE(after.x0, automatic.x0);  // exactly as before any zoom
@@ -221,6 +306,7 @@ class ChartInteractionTest : public QObject {
         QVERIFY2(sameRanges(after, shifted), qPrintable(describe(after) + " / " + describe(shifted)));
         QVERIFY(!sameRanges(after, before));
         QVERIFY(chart.isZoomed());
+        QVERIFY(runsToTheEdges(points, form->Series1->points(), after.x0, after.x1));
         break;
       }
     }
@@ -233,6 +319,9 @@ class ChartInteractionTest : public QObject {
     QTest::addColumn<bool>("menu");
     QTest::newRow("click") << QPoint(0, 0) << true;
     QTest::newRow("a tremor is still a click") << QPoint(2, -2) << true;
+    QTest::newRow("three pixels are still a click") << QPoint(-3, 3) << true;
+    QTest::newRow("four pixels make a drag") << QPoint(4, 0) << false;
+    QTest::newRow("four pixels up make a drag") << QPoint(1, -4) << false;
     QTest::newRow("drag") << QPoint(30, 10) << false;
   }
   void rightButton() {
@@ -344,6 +433,167 @@ class ChartInteractionTest : public QObject {
     QCOMPARE(shown, inside);
   }
 
+  // The wheel zooms alfa around the pointer and fits e and u to the points
+  // then in sight; turned back as far, it restores the automatic ranges.
+  void wheel_data() {
+    QTest::addColumn<double>("fraction");     // of the plot's width; NaN: over the title
+    QTest::addColumn<QList<int>>("notches");  // forward (in) positive
+    QTest::addColumn<double>("spanFactor");   // of the alfa span; 0: automatic ranges
+    QTest::newRow("a notch in") << 0.3 << QList<int>{1} << 0.5;
+    QTest::newRow("two notches in at the right") << 0.9 << QList<int>{1, 1} << 0.25;
+    QTest::newRow("in and out again") << 0.6 << QList<int>{2, -2} << 0.0;
+    QTest::newRow("out from the automatic ranges") << 0.5 << QList<int>{-1} << 0.0;
+    QTest::newRow("in, then out past the automatic ranges") << 0.2 << QList<int>{1, -3} << 0.0;
+    QTest::newRow("over the title") << qQNaN() << QList<int>{1} << 0.0;
+    QTest::newRow("far in stops at the numbers' resolution") << 0.5 << QList<int>(40, 1) << -1.0;
+  }
+  void wheel() {
+    QFETCH(double, fraction);
+    QFETCH(QList<int>, notches);
+    QFETCH(double, spanFactor);
+    auto form = openWindowAfterSweep();
+    ChartView& chart = *form->Chart1;
+    Mouse mouse(*form);
+    const Ranges automatic = rangesOf(chart);
+    const QPoint at = qIsNaN(fraction) ? QPoint(chart.plotRect().center().x(), 4) : mouse.inPlot(fraction, 0.5);
+    const double alfaAt = valuesAt(chart, at).alfa;
+    const double pixelsAt = (at.x() - chart.plotRect().left()) / chart.plotRect().width();
+    for (int n : notches) turnWheel(chart, at, n);
+    QCoreApplication::processEvents();
+    const Ranges after = rangesOf(chart);
+    if (spanFactor == 0) {
+      QVERIFY2(sameRanges(after, automatic), qPrintable(describe(after) + " / " + describe(automatic)));
+      QVERIFY(!chart.isZoomed());
+      return;
+    }
+    QVERIFY(chart.isZoomed());
+    if (spanFactor < 0) {
+      const double span = after.x1 - after.x0, resolution = 1e-9 * std::abs(after.x1);
+      QVERIFY2(span > resolution && span <= 2 * resolution, qPrintable(describe(after)));
+      return;
+    }
+    QVERIFY(near(after.x1 - after.x0, (automatic.x1 - automatic.x0) * spanFactor, automatic.x1 - automatic.x0));
+    // The alfa under the pointer stays at its place in the alfa range (the
+    // plot may move a little as the tick labels change).
+    QVERIFY2(near(after.x0 + (after.x1 - after.x0) * pixelsAt, alfaAt, after.x1 - after.x0),
+             qPrintable(describe(after) + QString(" %1").arg(alfaAt)));
+    // Each value axis holds its points in sight with a small margin.
+    const ChartData& content = chart.content();
+    const auto [eLow, eHigh] = valuesWithin(content.series[kSeriesError].points, after.x0, after.x1);
+    const auto [uLow, uHigh] = valuesWithin(content.series[kSeriesControl].points, after.x0, after.x1);
+    const auto [u0Low, u0High] = valuesWithin(content.series[kSeriesLevel].points, after.x0, after.x1);
+    const auto fits = [](double axis0, double axis1, double low, double high) {
+      return axis0 < low && axis1 > high && (axis1 - axis0) <= 1.2 * (high - low);
+    };
+    QVERIFY2(fits(after.left0, after.left1, eLow, eHigh), qPrintable(describe(after)));
+    QVERIFY2(fits(after.right0, after.right1, std::min(uLow, u0Low), std::max(uHigh, u0High)),
+             qPrintable(describe(after)));
+    QVERIFY(runsToTheEdges(content.series[kSeriesError].points, form->Series1->points(), after.x0, after.x1));
+  }
+
+  // On the shipped example e climbs to about 1,100, so its minimum lies
+  // within a pixel of the axis; a notch of the wheel at the optimum shows it
+  // well above the axis.
+  void wheelAtTheOptimumShowsTheMinimum() {
+    writeExample("alfa1=1\nalfa2=4\nalfastep=0.02\n");
+    auto form = openWindowAfterSweep();
+    ChartView& chart = *form->Chart1;
+    const std::vector<ChartPoint>& e = chart.content().series[kSeriesError].points;
+    const auto minimum = std::min_element(e.begin(), e.end(), [](auto& a, auto& b) { return a.y < b.y; });
+    const QPointF scenePoint =
+        chart.chart()->mapToScene(chart.chart()->mapToPosition(QPointF(minimum->x, minimum->y), chart.series(0)));
+    const QPoint at(chart.mapFromScene(scenePoint).x(), Mouse(*form).inPlot(0.5, 0.5).y());
+    turnWheel(chart, at, 1);
+    const Ranges after = rangesOf(chart);
+    const double height = (minimum->y - after.left0) / (after.left1 - after.left0) * chart.plotRect().height();
+    QVERIFY2(height >= 5, qPrintable(QString::number(height)));
+  }
+
+  // The focus shows as a frame on screen, never in the copy.
+  void focusShowsOnTheChart() {
+    auto form = openWindowAfterSweep();
+    ChartView& chart = *form->Chart1;
+    chart.setFocus();
+    QVERIFY(chart.hasFocus());
+    const QImage focused = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage copy = chart.image();
+    QVERIFY(focused != copy);
+    form->Edit1->setFocus();
+    QVERIFY(!chart.hasFocus());
+    QCOMPARE(chart.grab().toImage().convertToFormat(QImage::Format_RGB32), copy);
+    QCOMPARE(chart.image(), copy);
+  }
+
+  // Screen readers read the chart's name and, as its description, how the
+  // last sweep ended.
+  void accessibleNameAndDescription() {
+    auto form = openWindowAfterSweep();
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(form->Chart1);
+    QVERIFY(chart);
+    QCOMPARE(chart->text(QAccessible::Name), QString("График"));
+    QVERIFY(!form->Chart1->statusLine().isEmpty());
+    QCOMPARE(chart->text(QAccessible::Description), form->Chart1->statusLine());
+  }
+
+  // Where a series has too few points in sight to form a line, its points
+  // show as markers: a sweep of a single degree is not an empty chart.
+  void singleDegreeShowsMarkers() {
+    writeExample("alfa1=1.5\nalfa2=1.51\nalfastep=0.1\n");
+    auto form = openWindowAfterSweep();
+    QCOMPARE(form->Series1->count(), 1);
+    QVERIFY(form->Series1->pointsVisible());
+    const QImage image = form->Chart1->image();
+    const QRect plot = form->Chart1->plotRect().toAlignedRect();
+    int blue = 0, green = 0, red = 0;
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+      for (int x = plot.left(); x <= plot.right(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        blue += c == QColor(0, 0, 255);
+        green += c == QColor(0, 128, 0);
+        red += c == QColor(255, 0, 0);
+      }
+    QVERIFY2(blue >= 9 && green >= 9 && red >= 9, qPrintable(QString("%1 %2 %3").arg(blue).arg(green).arg(red)));
+    // With more points the line is drawn without markers.
+    writeExample("alfa1=1\nalfa2=2\nalfastep=0.1\n");
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QVERIFY(!form->Series1->pointsVisible());
+  }
+
+  // The level u0 is one device pixel high wherever it lies, also on the
+  // plot's frame.
+  void levelLineIsOnePixel_data() {
+    QTest::addColumn<QString>("u0");
+    QTest::addColumn<QString>("alfa");
+    QTest::newRow("on the top frame") << "5"
+                                      << "alfa1=1\nalfa2=4\nalfastep=0.5\n";
+    QTest::newRow("inside the plot") << "5"
+                                     << "alfa1=1\nalfa2=4\nalfastep=0.02\n";
+    QTest::newRow("on the bottom frame") << "2"
+                                         << "alfa1=1\nalfa2=1.5\nalfastep=0.02\n";
+    // Levels that a wider pen drew two pixels high.
+    for (const char* u0 : {"4.3", "2.7", "7.7"})
+      QTest::newRow(qPrintable(QString("u0=%1").arg(u0))) << u0 << "alfa1=1.2\nalfa2=2.9\nalfastep=0.07\n";
+  }
+  void levelLineIsOnePixel() {
+    QFETCH(QString, u0);
+    QFETCH(QString, alfa);
+    writeExample(u0.toStdString(), alfa.toStdString());
+    boxes_.clear();
+    auto form = openWindowAfterSweep();
+    boxes_.clear();  // a sweep may end with an error box: the chart shows what it drew
+    ChartView& chart = *form->Chart1;
+    QVERIFY(form->Series3->count() >= 2);
+    const QImage image = chart.image();
+    const QRect plot = chart.plotRect().toAlignedRect();
+    QList<int> rows;
+    for (int y = plot.top() - 2; y <= plot.bottom() + 2; ++y) {
+      int red = 0;
+      for (int x = plot.left(); x <= plot.right(); ++x) red += image.pixelColor(x, y) == QColor(255, 0, 0);
+      if (red > plot.width() / 3) rows << y;
+    }
+    QCOMPARE(rows.size(), 1);
+  }
+
   void newSweepEndsTheZoom() {
     auto form = openWindowAfterSweep();
     ChartView& chart = *form->Chart1;
@@ -374,6 +624,7 @@ class ChartInteractionTest : public QObject {
 
     mouse.moveOffChart();
     QVERIFY(form->Chart1->readoutText().isEmpty());
+    form->Edit1->setFocus();  // the focus frame is not part of the chart either
     const QImage onScreen = form->Chart1->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(copied.size(), QSize(748, 337));
     QVERIFY(copied != unzoomed);

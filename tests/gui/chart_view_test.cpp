@@ -1,112 +1,68 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The chart view's display reduction and the command-line tool's chart export.
+// The chart view's title and the command-line tool's chart export.
 
+#include <QApplication>
+#include <QChart>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
+#include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "gui/chart_view.h"
 
 using namespace modalsynth;
 
-namespace {
-
-std::vector<ChartPoint> flatLine(int n) {
-  std::vector<ChartPoint> points;
-  for (int i = 0; i < n; ++i) points.push_back({i / double(n - 1), 0.0});
-  return points;
-}
-
-bool contains(const QList<QPointF>& shown, ChartPoint p) { return shown.contains(QPointF(p.x, p.y)); }
-
-}  // namespace
-
 class ChartViewTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void fewPointsAreShownAsTheyAre() {
-    const std::vector<ChartPoint> points{{0, 1}, {0.5, 3}, {1, 2}};
-    const QList<QPointF> shown = reduceForDisplay(points, 0, 1, 1);
-    QCOMPARE(shown, (QList<QPointF>{{0, 1}, {0.5, 3}, {1, 2}}));
+  // A status line wider than the chart is shortened in the middle, and its
+  // whole text is the tooltip; one that fits shows whole, without a tooltip.
+  void longStatusLineIsElided_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("elided");
+    QTest::newRow("narrow") << 300 << true;
+    QTest::newRow("the stored width") << 748 << false;
   }
-
-  void reductionKeepsEveryColumnsExtremesInOrder() {
-    std::vector<ChartPoint> points = flatLine(10001);
-    points[5000].y = 10;  // a spike
-    points[5001].y = -4;  // and a dip right after it, in the same column
-    points[7000].y = -5;
-    const int columns = 20;
-    const QList<QPointF> shown = reduceForDisplay(points, 0, 1, columns);
-    QVERIFY(shown.size() <= 4 * columns);
-    QVERIFY(shown.size() >= columns);
-    for (ChartPoint p : {points.front(), points.back(), points[5000], points[5001], points[7000]})
-      QVERIFY2(contains(shown, p), qPrintable(QString("missing (%1, %2)").arg(p.x).arg(p.y)));
-    for (qsizetype i = 1; i < shown.size(); ++i) QVERIFY(shown[i - 1].x() < shown[i].x());
-  }
-
-  void reductionLeavesOutPointsThatCannotBeDrawn() {
-    std::vector<ChartPoint> points = flatLine(1000);
-    points[10].y = INFINITY;
-    points[20].x = NAN;
-    const QList<QPointF> few = reduceForDisplay(std::span(points).first(100), 0, 1, 100);
-    QCOMPARE(few.size(), 98);
-    const QList<QPointF> many = reduceForDisplay(points, 0, 1, 10);
-    for (const QPointF& p : many) QVERIFY(std::isfinite(p.x()) && std::isfinite(p.y()));
-  }
-
-  // The block index must not change what is drawn: the same points as the
-  // reduction that reads every point, whatever the blocks' borders.
-  void blockIndexGivesTheSamePoints_data() {
-    QTest::addColumn<int>("count");
-    QTest::addColumn<int>("columns");
-    QTest::addColumn<QString>("shape");
-    QTest::addColumn<double>("from");  // the visible x range, as fractions of the points' range
-    QTest::addColumn<double>("to");
-    QTest::newRow("noise") << 100000 << 700 << "noise" << 0.0 << 1.0;
-    QTest::newRow("plateaus: ties everywhere") << 100000 << 333 << "plateaus" << 0.0 << 1.0;
-    QTest::newRow("spacing that widens") << 60000 << 500 << "widening" << 0.0 << 1.0;
-    QTest::newRow("a zoomed part") << 200000 << 700 << "noise" << 0.31 << 0.62;
-    QTest::newRow("few points per column") << 3000 << 700 << "noise" << 0.0 << 1.0;
-    QTest::newRow("a block per column") << 64 * 300 << 300 << "noise" << 0.0 << 1.0;
-  }
-  void blockIndexGivesTheSamePoints() {
-    QFETCH(int, count);
-    QFETCH(int, columns);
-    QFETCH(QString, shape);
-    QFETCH(double, from);
-    QFETCH(double, to);
-    std::vector<ChartPoint> points;
-    unsigned noise = 12345;
-    for (int i = 0; i < count; ++i) {
-      noise = noise * 1103515245u + 12345u;
-      const double t = i / double(count - 1);
-      const double x = shape == "widening" ? 1 + t * t * 3 : 1 + t * 3;
-      const double y = shape == "plateaus" ? double((i / 500) % 3) : std::sin(9 * t) + (noise >> 16) / 65536.0;
-      points.push_back({x, y});
-    }
-    const double xMin = points.front().x + (points.back().x - points.front().x) * from;
-    const double xMax = points.front().x + (points.back().x - points.front().x) * to;
-    std::size_t first = 0, last = points.size();
-    while (first + 1 < points.size() && points[first + 1].x < xMin) ++first;
-    while (last > first + 1 && points[last - 2].x > xMax) --last;
-    const BlockIndex index = BlockIndex::of(points);
-    QVERIFY(index.serves(points));
-    const QList<QPointF> read = reduceForDisplay(points, first, last, xMin, xMax, columns, nullptr);
-    QVERIFY(read.size() < qsizetype(last - first));  // the case reduces
-    QCOMPARE(reduceForDisplay(points, first, last, xMin, xMax, columns, &index), read);
-  }
-
-  void blockIndexServesOnlyFinitePoints() {
-    std::vector<ChartPoint> points = flatLine(1000);
-    QVERIFY(BlockIndex::of(points).serves(points));
-    QVERIFY(!BlockIndex::of(points).serves(std::span(points).first(999)));
-    points[500].y = INFINITY;
-    QVERIFY(!BlockIndex::of(points).serves(points));
+  void longStatusLineIsElided() {
+    QFETCH(int, width);
+    QFETCH(bool, elided);
+    const QString status = QString::fromUtf8(
+        "Для alfa=3.08000 не выполняется условие применимости формулы; alfa1=1.000 alfa2=4.000 alfastep=0.020");
+    ChartView view;
+    view.resize(width, 337);
+    view.setStatusLine(status);
+    view.prepareOffscreen();
+    const QString title = view.chart()->title();
+    QCOMPARE(title.contains(QChar(0x2026)), elided);
+    QCOMPARE(title.contains(status), !elided);
+    QCOMPARE(view.toolTip(), elided ? status : QString());
+    QCOMPARE(view.statusLine(), status);
+    // The tooltip shows over the title; over the plot area the read-out
+    // speaks instead.
+    view.show();
+    const auto tipAt = [&](QPoint at) -> QString {
+      QToolTip::hideText();
+      if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); })) return "a tooltip stays";
+      QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+      QApplication::sendEvent(view.viewport(), &help);
+      return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(tipAt(QPoint(width / 2, 20)), elided ? status : QString());
+    QCOMPARE(tipAt(view.plotRect().center().toPoint()), QString());
+    QToolTip::hideText();
+    // Widened, the line shows whole again.
+    view.resize(1400, 337);
+    view.prepareOffscreen();
+    QVERIFY(view.chart()->title().contains(status));
+    QVERIFY(view.toolTip().isEmpty());
   }
 
   void plotExport_data() {
@@ -161,8 +117,52 @@ class ChartViewTest : public QObject {
       QVERIFY(svg.open(QIODevice::ReadOnly));
       const QByteArray text = svg.readAll();
       QVERIFY(text.contains("<svg"));
-      QVERIFY(text.contains("width=\"748"));
+      // The declared size is the pixel size at 96 dots per inch.
+      const QRegularExpressionMatch declared =
+          QRegularExpression(R"(<svg width="([0-9.]+)(mm|px)?" height="([0-9.]+)(mm|px)?")")
+              .match(QString::fromUtf8(text));
+      QVERIFY2(declared.hasMatch(), text.left(300).constData());
+      const auto pixels = [&](int value) {
+        const double v = declared.captured(value).toDouble();
+        return declared.captured(value + 1) == "mm" ? v / 25.4 * 96 : v;
+      };
+      QCOMPARE(pixels(1), 748.0);
+      QCOMPARE(pixels(3), 337.0);
     }
+  }
+
+  // The SVG, drawn by another renderer, shows the title as the PNG does: the
+  // heading's ink about as wide.
+  void svgTextRendersAsInThePng() {
+    const QString converter = QStandardPaths::findExecutable("rsvg-convert");
+    if (converter.isEmpty()) QSKIP("rsvg-convert is not installed");
+    QTemporaryDir dir;
+    const QString params = MODALSYNTH_SOURCE_DIR "/examples/modalsynth.txt";
+    for (const char* file : {"chart.png", "chart.svg"}) {
+      QProcess cli;
+      cli.start(MODALSYNTH_CLI, {"--params", params, "sweep", "--plot", dir.filePath(file)});
+      QVERIFY(cli.waitForFinished(60000));
+      QCOMPARE(cli.exitCode(), 0);
+    }
+    QProcess render;
+    render.start(converter, {"--format", "png", "--output", dir.filePath("svg.png"), dir.filePath("chart.svg")});
+    QVERIFY(render.waitForFinished(60000));
+    QCOMPARE(render.exitCode(), 0);
+    const QImage png(dir.filePath("chart.png")), svg(dir.filePath("svg.png"));
+    QCOMPARE(svg.size(), png.size());
+    // The heading: the ink in the first line of the title.
+    const auto inkWidth = [](const QImage& image) {
+      int left = image.width(), right = -1;
+      for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (qGray(image.pixel(x, y)) < 160 && qAlpha(image.pixel(x, y)) > 128)
+            left = std::min(left, x), right = std::max(right, x);
+      return right - left + 1;
+    };
+    const int pngWidth = inkWidth(png), svgWidth = inkWidth(svg);
+    QVERIFY(pngWidth > 50);
+    QVERIFY2(std::abs(svgWidth - pngWidth) <= pngWidth / 10,
+             qPrintable(QString("%1 / %2").arg(svgWidth).arg(pngWidth)));
   }
 };
 

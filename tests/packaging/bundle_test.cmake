@@ -1,9 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The portable bundle, made and used as a user would:
+# The portable bundle and an install, made and used as a user would:
 #   cmake -DCPACK=... -DBUILD_DIR=... -DWORK=... -DGOLDEN=... -DVERSION=...
 #         -DWINDOW=ON|OFF -DMAN_PAGES=ON|OFF -P bundle_test.cmake
 # makes modalsynth-<version>-Linux.tar.gz with cpack, unpacks it into WORK,
-# checks its contents and sweeps with the programs' own modalsynth.txt.
+# checks its contents, and sweeps from there as a new user would: no
+# parameter file beside the programs, so the first sweep makes the user's
+# own from the shipped example, with the decimal separator in force. Then
+# the same for `cmake --install` into a folder of WORK.
 
 function(fail)
   message(FATAL_ERROR ${ARGN})
@@ -24,7 +27,8 @@ if(NOT status EQUAL 0)
 endif()
 set(root "${WORK}/unpacked/modalsynth-${VERSION}-Linux")
 
-set(expected bin/modalsynth-cli bin/modalsynth.txt share/modalsynth/examples/servo.txt share/doc/modalsynth/LICENSE)
+set(expected bin/modalsynth-cli share/modalsynth/examples/modalsynth.txt share/modalsynth/examples/servo.txt
+    share/doc/modalsynth/LICENSE)
 if(WINDOW)
   list(APPEND expected bin/modalsynth share/applications/modalsynth.desktop
        share/metainfo/org.modalsynth.modalsynth.metainfo.xml share/icons/hicolor/scalable/apps/modalsynth.svg)
@@ -65,15 +69,59 @@ if(MAN_PAGES)
   endif()
 endif()
 
-# Moved away from the build, the tool reads the file beside it.
-file(RENAME "${root}" "${WORK}/elsewhere")
-execute_process(COMMAND "${WORK}/elsewhere/bin/modalsynth-cli" sweep
-                WORKING_DIRECTORY "${WORK}"
-                RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE errors)
+# The first sweeps from a tree (the unpacked bundle, or an install), each with
+# an empty home folder of its own: under a comma locale and under a point
+# locale the sweep makes the per-user file with that separator, reads it at
+# once and reports what the example gives. A file beside the programs, as an
+# earlier install left it, is read instead and stays.
 file(READ "${GOLDEN}" golden)
-if(NOT status EQUAL 0 OR NOT report STREQUAL golden OR NOT errors STREQUAL "")
-  fail("the bundle's sweep (status ${status}):\n${report}\n${errors}\nexpected:\n${golden}")
-endif()
+function(check_first_run root)
+  if(EXISTS "${root}/bin/modalsynth.txt")
+    fail("${root}/bin/modalsynth.txt: nothing goes beside the programs")
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=ru_RU.UTF-8 "${root}/bin/modalsynth-cli" --params
+                          "${root}/share/modalsynth/examples/servo.txt" -q --json - coefficients 2
+                  OUTPUT_VARIABLE probe)
+  set(locales "C.UTF-8;.")
+  if(probe MATCHES "\"decimal_separator\": \",\"")
+    list(APPEND locales "ru_RU.UTF-8;,")
+  elseif(DEFINED ENV{MODALSYNTH_REQUIRE_TEST_LOCALE})
+    fail("ru_RU.UTF-8 is not installed")
+  else()
+    message(STATUS "ru_RU.UTF-8 is not installed: the comma case is left out")
+  endif()
+  while(locales)
+    list(POP_FRONT locales locale separator)
+    set(home "${WORK}/home-${locale}")
+    file(REMOVE_RECURSE "${home}")
+    file(MAKE_DIRECTORY "${home}")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=XDG_CONFIG_HOME HOME=${home} LC_ALL=${locale}
+                            "${root}/bin/modalsynth-cli" sweep
+                    WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE errors)
+    set(made "${home}/.config/modalsynth/modalsynth.txt")
+    if(NOT status EQUAL 0 OR NOT report STREQUAL golden
+       OR NOT errors STREQUAL "modalsynth-cli: created ${made} from the example\n")
+      fail("${root} under ${locale} (status ${status}):\n${report}\n${errors}\nexpected:\n${golden}")
+    endif()
+    file(READ "${made}" text)
+    string(FIND "${text}" "Ku=2${separator}78" at)
+    if(at EQUAL -1)
+      fail("${made} is not written with \"${separator}\":\n${text}")
+    endif()
+  endwhile()
+
+  file(WRITE "${root}/bin/modalsynth.txt" "[Data]\nKu=1\n")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env HOME=${WORK}/home-C.UTF-8 LC_ALL=C.UTF-8
+                          "${root}/bin/modalsynth-cli" coefficients 2
+                  RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0 OR NOT report MATCHES "Ku=1.000" OR NOT errors STREQUAL "")
+    fail("${root} with a file beside the programs (status ${status}):\n${report}\n${errors}")
+  endif()
+endfunction()
+
+# Moved away from the build, the bundle finds its own example.
+file(RENAME "${root}" "${WORK}/elsewhere")
+check_first_run("${WORK}/elsewhere")
 if(WINDOW)
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
                           "${WORK}/elsewhere/bin/modalsynth" --version
@@ -81,5 +129,20 @@ if(WINDOW)
   if(NOT status EQUAL 0 OR NOT version STREQUAL "modalsynth ${VERSION}\n")
     fail("the bundle's window says: ${version}")
   endif()
+endif()
+
+# An install into a prefix of its own; a reinstall keeps the file an earlier
+# install left beside the programs.
+set(prefix "${WORK}/prefix")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
+                RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
+if(NOT status EQUAL 0)
+  fail("cmake --install failed:\n${log}")
+endif()
+check_first_run("${prefix}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}" OUTPUT_QUIET)
+file(READ "${prefix}/bin/modalsynth.txt" kept)
+if(NOT kept STREQUAL "[Data]\nKu=1\n")
+  fail("a reinstall changed ${prefix}/bin/modalsynth.txt")
 endif()
 file(REMOVE_RECURSE "${WORK}")

@@ -48,7 +48,8 @@ TEST_P(FuzzReplay, EveryStoredInputKeepsTheInvariants) {
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
                          testing::Values(Target{"parameter_file", parameterFileInput, true},
                                          Target{"typed_degree", typedDegreeInput, false},
-                                         Target{"sweep", sweepInput, true}),
+                                         Target{"sweep", sweepInput, true},
+                                         Target{"chart_display", chartDisplayInput, false}),
                          [](const testing::TestParamInfo<Target>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -149,6 +149,9 @@ std::string checkJsonDocument(const std::string& document, const std::vector<std
     const std::string command = doc.at("command").get<std::string>();
     if (command != "sweep" && command != "coefficients") return "command is \"" + command + "\"";
     if (!doc.at("decimal_separator").is_string()) return "no decimal_separator";
+    if (const Json& file = doc.at("parameter_file");
+        !file.is_null() && (!file.is_string() || file.get<std::string>().empty()))
+      return "parameter_file is neither a path nor null";
 
     const Json& p = doc.at("parameters");
     const bool loaded = report.size() >= 2;

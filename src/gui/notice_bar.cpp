@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/notice_bar.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <algorithm>
+
+#include "report/messages.h"
+
+namespace modalsynth {
+
+namespace {
+
+QString fromCatalogue(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Room around and between the notice's parts.
+constexpr int kMargin = 6;
+
+// A place to break a line after each slash, so that a long path wraps
+// instead of widening the notice.
+QString breakablePaths(QString text) { return text.replace(QLatin1Char('/'), QStringLiteral("/\u200b")); }
+
+}  // namespace
+
+NoticeBar::NoticeBar(QWidget* window) : QFrame(window) {
+  setObjectName(QStringLiteral("NoticeBar1"));
+  setAccessibleName(fromCatalogue(msg::notice::kName));
+  setAutoFillBackground(false);
+
+  label_ = new QLabel(this);
+  label_->setObjectName(QStringLiteral("NoticeText"));
+  label_->setWordWrap(true);
+  label_->setTextFormat(Qt::PlainText);
+  label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  label_->setAccessibleName(fromCatalogue(msg::notice::kName));
+  label_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+  open_ = new QPushButton(fromCatalogue(msg::notice::kOpen), this);
+  open_->setObjectName(QStringLiteral("NoticeOpen"));
+  open_->setAccessibleName(fromCatalogue(msg::notice::kOpen));
+  open_->setAutoDefault(false);
+
+  close_ = new QToolButton(this);
+  close_->setObjectName(QStringLiteral("NoticeClose"));
+  close_->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
+  close_->setAutoRaise(true);
+  close_->setAccessibleName(fromCatalogue(msg::notice::kClose));
+  close_->setToolTip(fromCatalogue(msg::notice::kClose) + QStringLiteral(" (") + fromCatalogue(msg::notice::kCloseKey) +
+                     QLatin1Char(')'));
+  close_->setFocusPolicy(Qt::StrongFocus);
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(kMargin, kMargin / 2, kMargin / 2, kMargin / 2);
+  layout->setSpacing(kMargin);
+  layout->addWidget(label_, 1);
+  layout->addWidget(open_, 0, Qt::AlignVCenter);
+  layout->addWidget(close_, 0, Qt::AlignTop);
+
+  connect(open_, &QPushButton::clicked, this, &NoticeBar::openRequested);
+  connect(close_, &QToolButton::clicked, this, &NoticeBar::dismiss);
+  window->installEventFilter(this);
+  setOpenShortcutText(QString());
+  QFrame::setVisible(false);
+}
+
+void NoticeBar::setOpenShortcutText(const QString& shortcut) {
+  const QString tip = fromCatalogue(msg::notice::kOpenTip);
+  open_->setToolTip(shortcut.isEmpty() ? tip : tip + QStringLiteral(" (") + shortcut + QLatin1Char(')'));
+  open_->setAccessibleDescription(open_->toolTip());
+}
+
+void NoticeBar::showNotice(const QString& notice) {
+  text_ = notice;
+  label_->setText(breakablePaths(notice));
+  label_->setAccessibleDescription(notice);
+  setAccessibleDescription(notice);
+  show();
+  emit shownChanged(true);  // also when shown already: the height may change with the text
+  QAccessibleEvent alert(this, QAccessible::Alert);
+  QAccessible::updateAccessibility(&alert);
+}
+
+QString NoticeBar::text() const { return isHidden() ? QString() : text_; }
+
+void NoticeBar::dismiss() {
+  if (isHidden()) return;
+  // The focus stays in the window when it was on the notice's buttons.
+  const bool hadFocus = isAncestorOf(QApplication::focusWidget());
+  hide();
+  if (hadFocus) {
+    // To the control that Tab leads to from the notice.
+    for (QWidget* next = close_->nextInFocusChain(); next != close_; next = next->nextInFocusChain()) {
+      if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled() && !next->focusProxy()) {
+        next->setFocus(Qt::TabFocusReason);
+        break;
+      }
+    }
+  }
+  emit shownChanged(false);
+}
+
+int NoticeBar::heightForWidth(int width) const {
+  const QMargins margins = layout()->contentsMargins();
+  const int spacing = layout()->spacing();
+  const int labelWidth =
+      width - margins.left() - margins.right() - 2 * spacing - open_->sizeHint().width() - close_->sizeHint().width();
+  const int textHeight = label_->heightForWidth(std::max(labelWidth, 1));
+  const int controls = std::max(open_->sizeHint().height(), close_->sizeHint().height());
+  return std::max(textHeight, controls) + margins.top() + margins.bottom();
+}
+
+bool NoticeBar::eventFilter(QObject* watched, QEvent* event) {
+  // An Escape that no control of the window has taken reaches the window.
+  if (watched == parent() && event->type() == QEvent::KeyPress && !isHidden()) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+      dismiss();
+      return true;
+    }
+  }
+  return QFrame::eventFilter(watched, event);
+}
+
+void NoticeBar::paintEvent(QPaintEvent* /*event*/) {
+  // A pale tint of the selection colour with a border of it: visible on a
+  // light or a dark theme, and printed by the style's own colours.
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor accent = palette().color(QPalette::Highlight);
+  QColor fill = palette().color(QPalette::Base);
+  fill = QColor::fromRgbF(fill.redF() * 0.85 + accent.redF() * 0.15, fill.greenF() * 0.85 + accent.greenF() * 0.15,
+                          fill.blueF() * 0.85 + accent.blueF() * 0.15);
+  painter.setPen(QPen(accent, 1));
+  painter.setBrush(fill);
+  painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+}
+
+}  // namespace modalsynth

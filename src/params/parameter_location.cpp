@@ -154,6 +154,7 @@ Placed placeNewFile(const std::filesystem::path& target, const std::string& text
   } else {
     // A file system without hard links: a rename that never replaces.
     const int linkError = errno;
+#if defined(RENAME_NOREPLACE)
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
       placed = Placed::Created;
     } else if (errno == EEXIST) {
@@ -162,6 +163,11 @@ Placed placeNewFile(const std::filesystem::path& target, const std::string& text
       error = (errno == EINVAL || errno == ENOSYS) ? linkError : errno;
       placed = Placed::Failed;
     }
+#else
+    // A C library without renameat2 (WebAssembly's): the link's error stands.
+    error = linkError;
+    placed = Placed::Failed;
+#endif
   }
   ::unlink(temporary.c_str());
   if (placed == Placed::Created) {

@@ -113,6 +113,16 @@ class ScopedEnv {
 inline constexpr const char* kCommaLocale = "ru_RU.UTF-8";
 bool commaLocaleAvailable();
 
+// What a program said and how it ended.
+struct CommandResult {
+  int status = -1;  // the exit status; -1 when it did not exit (a signal)
+  std::string out;
+  std::string err;
+};
+
+// Runs a shell command line, its standard output and standard error apart.
+CommandResult runShell(const std::string& commandLine);
+
 }  // namespace modalsynth::testing
 
 #define MODALSYNTH_NEED_COMMA_LOCALE()                                                           \

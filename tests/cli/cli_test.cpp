@@ -20,25 +20,10 @@ namespace {
 
 using testing::TempDir;
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Result = testing::CommandResult;
 
 Result runCli(const std::string& args, const std::string& env = "") {
-  TempDir dir;
-  const std::string errFile = (dir.path() / "err").string();
-  const std::string command = env + " " + MODALSYNTH_CLI + " " + args + " 2>" + errFile;
-  Result r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buffer;
-  for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) r.out.append(buffer.data(), n);
-  int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.err = testing::readText(errFile);
-  return r;
+  return testing::runShell(env + " " + MODALSYNTH_CLI + " " + args);
 }
 
 const std::string kExamples = std::string(MODALSYNTH_SOURCE_DIR) + "/examples/";
@@ -361,19 +346,11 @@ TEST(WindowStartUp, WithoutADisplay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env + " " + c.args);
-    TempDir dir;
-    const std::string errFile = (dir.path() / "err").string();
-    const std::string command = c.env + " " + MODALSYNTH_WINDOW + " " + c.args + " 2>" + errFile;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    std::array<char, 4096> buffer;
-    for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) out.append(buffer.data(), n);
-    const int raw = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(raw)) << "ended by a signal";
-    EXPECT_EQ(WEXITSTATUS(raw), c.status);
-    EXPECT_TRUE(out.starts_with(c.out)) << out;
-    const std::string err = testing::readText(errFile);
+    const Result r = testing::runShell(c.env + " " + MODALSYNTH_WINDOW + " " + c.args);
+    ASSERT_NE(r.status, -1) << "ended by a signal";
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(r.out.starts_with(c.out)) << r.out;
+    const std::string& err = r.err;
     if (c.err.empty()) {
       EXPECT_EQ(err, "");
     } else {

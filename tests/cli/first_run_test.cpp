@@ -21,25 +21,7 @@ namespace {
 
 using testing::TempDir;
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs a shell command line, standard error apart.
-Result shell(const std::string& command, const std::filesystem::path& scratch) {
-  const std::string errFile = (scratch / "stderr").string();
-  Result r;
-  FILE* pipe = popen((command + " 2>" + errFile).c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buffer;
-  for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) r.out.append(buffer.data(), n);
-  const int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.err = testing::readText(errFile);
-  return r;
-}
+using Result = testing::CommandResult;
 
 const std::string kExample = std::string(MODALSYNTH_SOURCE_DIR) + "/examples/modalsynth.txt";
 const std::string kGolden = std::string(MODALSYNTH_SOURCE_DIR) + "/tests/golden/modalsynth.txt";
@@ -59,9 +41,8 @@ struct Installed {
   }
   // The tool with this home folder, XDG_CONFIG_HOME unset unless `env` sets it.
   Result run(const std::string& args, const std::string& env = "LC_ALL=C.UTF-8") const {
-    return shell("env -u XDG_CONFIG_HOME HOME=" + home.string() + " " + env + " " + (bin / "modalsynth-cli").string() +
-                     " " + args,
-                 dir.path());
+    return testing::runShell("env -u XDG_CONFIG_HOME HOME=" + home.string() + " " + env + " " +
+                             (bin / "modalsynth-cli").string() + " " + args);
   }
 };
 
@@ -180,7 +161,7 @@ TEST(FirstRun, ProgramsStartingTogetherMakeOneFile) {
       command += "env -u XDG_CONFIG_HOME HOME=" + tree.home.string() + " LC_ALL=C.UTF-8 " +
                  (tree.bin / "modalsynth-cli").string() + " sweep >" + out + " 2>" + out + ".err & ";
     }
-    ASSERT_EQ(shell(command + "wait", tree.dir.path()).status, 0);
+    ASSERT_EQ(testing::runShell(command + "wait").status, 0);
     int created = 0;
     for (int i = 0; i < 4; ++i) {
       const std::filesystem::path out = tree.dir.path() / ("out" + std::to_string(i));

@@ -31,31 +31,16 @@
 #include "gui/chart_view.h"
 #include "gui/main_window.h"
 #include "gui/notice_bar.h"
+#include "gui_support.h"
 #include "params/localized_copy.h"
 #include "params/number_syntax.h"
 #include "params/parameter_file.h"
 #include "synthesis/synthesis.h"
 
 using namespace modalsynth;
+using namespace modalsynth::guitest;
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-const std::string& example() {
-  static const std::string text = readFile(MODALSYNTH_SOURCE_DIR "/examples/modalsynth.txt");
-  return text;
-}
-
-std::string besidePath() { return parameterFilePathFor(executablePath()).string(); }
-void writeBeside(const std::string& text) { std::ofstream(besidePath(), std::ios::binary) << text; }
 
 bool commaLocaleAvailable() {
   locale_t loc = newlocale(LC_NUMERIC_MASK, "ru_RU.UTF-8", static_cast<locale_t>(nullptr));
@@ -64,16 +49,9 @@ bool commaLocaleAvailable() {
   return true;
 }
 
-class Lines : public ReportSink {
- public:
-  void appendLine(const std::string& line) override { lines << QString::fromStdString(line); }
-  std::string lastLine() const override { return lines.isEmpty() ? "" : lines.back().toStdString(); }
-  QStringList lines;
-};
-
 // What the core reports for a sweep of this file under the separator now.
 QStringList coreSweep(const std::string& path) {
-  Lines report;
+  ReportLines report;
   NullChart chart;
   ParameterSet ps;
   RunSweep(ps, ParameterFile(path), regionalDecimalSeparator(), report, chart);
@@ -151,12 +129,12 @@ class NoticeTest : public QObject {
   }
   void init() {
     qputenv("LC_ALL", "C.UTF-8");
-    writeBeside(example());
+    writeParameters(exampleParameters());
   }
   void cleanup() {
     hadLocale_ ? qputenv("LC_ALL", savedLocale_) : qunsetenv("LC_ALL");
     hadConfig_ ? qputenv("XDG_CONFIG_HOME", savedConfig_) : qunsetenv("XDG_CONFIG_HOME");
-    std::filesystem::remove(besidePath());
+    std::filesystem::remove(parameterPath());
   }
 
   // A file written with points, read under a comma locale: the notice names
@@ -177,11 +155,11 @@ class NoticeTest : public QObject {
     QVERIFY2(notice.contains(u8("десятичном разделителе «,»")), qPrintable(notice));
     QVERIFY2(notice.contains(u8("взято 0.1")), qPrintable(notice));
     QVERIFY2(notice.contains(u8("и ещё 4.")), qPrintable(notice));
-    QCOMPARE(memoLines(*form), coreSweep(besidePath()));
+    QCOMPARE(memoLines(*form), coreSweep(parameterPath()));
     checkLayout(*form);
     QVERIFY(form->height() > 503);
 
-    writeBeside(withDecimalSeparator(example(), ","));
+    writeParameters(withDecimalSeparator(exampleParameters(), ","));
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     QVERIFY(form->NoticeBar1->isHidden());
     QCOMPARE(form->size(), QSize(748, 503));
@@ -206,7 +184,7 @@ class NoticeTest : public QObject {
   // notice names both places.
   void tellsOfTheFileMadeOrMissing() {
     QTemporaryDir config;
-    std::filesystem::remove(besidePath());
+    std::filesystem::remove(parameterPath());
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     const QString made = config.path() + QStringLiteral("/modalsynth/modalsynth.txt");
     auto form = openWindow();
@@ -214,7 +192,7 @@ class NoticeTest : public QObject {
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     QVERIFY2(form->NoticeBar1->text().startsWith(u8("Файл параметров создан из примера: ") + made),
              qPrintable(form->NoticeBar1->text()));
-    QCOMPARE(QString::fromStdString(readFile(made.toStdString())), QString::fromStdString(example()));
+    QCOMPARE(QString::fromStdString(readFile(made.toStdString())), QString::fromStdString(exampleParameters()));
     QCOMPARE(memoLines(*form).size(), 3);
     QVERIFY(memoLines(*form)[1].contains(u8("Ku=2.780")));
     checkLayout(*form);
@@ -226,7 +204,7 @@ class NoticeTest : public QObject {
     qputenv("XDG_CONFIG_HOME", blocked.toUtf8());
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     const QString notice = form->NoticeBar1->text();
-    QVERIFY2(notice.startsWith(u8("Файл параметров не найден: нет ни ") + QString::fromStdString(besidePath()) +
+    QVERIFY2(notice.startsWith(u8("Файл параметров не найден: нет ни ") + QString::fromStdString(parameterPath()) +
                                u8(", ни ") + blocked + QStringLiteral("/modalsynth/modalsynth.txt")),
              qPrintable(notice));
     QVERIFY2(notice.endsWith(u8("Все значения приняты равными 0.1.")), qPrintable(notice));
@@ -243,12 +221,12 @@ class NoticeTest : public QObject {
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     auto form = openWindow();
     QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
-    writeBeside("[Data]\nx2=zwei\n");
+    writeParameters("[Data]\nx2=zwei\n");
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     QVERIFY(!form->NoticeBar1->isHidden());
     QTest::mouseClick(form->NoticeBar1->openButton(), Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    const QUrl expected = QUrl::fromLocalFile(QString::fromStdString(besidePath()));
+    const QUrl expected = QUrl::fromLocalFile(QString::fromStdString(parameterPath()));
     QCOMPARE(catcher.urls, (QList<QUrl>{expected, expected}));
     const QString shortcut = QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText);
     QVERIFY2(form->NoticeBar1->openButton()->toolTip().contains(shortcut),
@@ -264,7 +242,7 @@ class NoticeTest : public QObject {
   }
   void closesWithItsButtonOrEscape() {
     QFETCH(QString, how);
-    writeBeside("[Data]\nx2=zwei\n");
+    writeParameters("[Data]\nx2=zwei\n");
     auto form = openWindow();
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     QVERIFY(!form->NoticeBar1->isHidden());
@@ -285,7 +263,7 @@ class NoticeTest : public QObject {
 
   // A screen reader can name every part of the notice, and hears it appear.
   void everyControlHasAnAccessibleName() {
-    writeBeside("[Data]\nx2=zwei\n");
+    writeParameters("[Data]\nx2=zwei\n");
     auto form = openWindow();
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     const QList<QWidget*> parts{form->NoticeBar1, form->NoticeBar1->label(), form->NoticeBar1->openButton(),
@@ -311,7 +289,7 @@ class NoticeTest : public QObject {
     QVERIFY(form->width() < 748);
   }
 
-  void cleanupTestCase() { std::filesystem::remove(besidePath()); }
+  void cleanupTestCase() { std::filesystem::remove(parameterPath()); }
 };
 
 QTEST_MAIN(NoticeTest)

@@ -36,28 +36,16 @@
 #include "chart/chart_data.h"
 #include "gui/chart_view.h"
 #include "gui/main_window.h"
+#include "gui_support.h"
 #include "params/number_syntax.h"
 #include "params/parameter_file.h"
 #include "report/messages.h"
 #include "synthesis/synthesis.h"
 
 using namespace modalsynth;
+using namespace modalsynth::guitest;
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-const std::string& exampleParameters() {
-  static const std::string text = readFile(MODALSYNTH_SOURCE_DIR "/examples/modalsynth.txt");
-  return text;
-}
 
 // The example with another sweep range.
 std::string exampleWithSweep(const std::string& alfaSection) {
@@ -65,17 +53,6 @@ std::string exampleWithSweep(const std::string& alfaSection) {
   text = text.substr(0, text.find("[alfa]"));
   return text + "[alfa]\n" + alfaSection;
 }
-
-std::string parameterPath() { return parameterFilePathFor(executablePath()).string(); }
-
-void writeParameters(const std::string& text) { std::ofstream(parameterPath(), std::ios::binary) << text; }
-
-class ReportLines : public ReportSink {
- public:
-  void appendLine(const std::string& line) override { lines.push_back(QString::fromStdString(line)); }
-  std::string lastLine() const override { return lines.empty() ? "" : lines.back().toStdString(); }
-  QStringList lines;
-};
 
 // What the core itself reports and draws for the current parameter file.
 struct CoreSweep {

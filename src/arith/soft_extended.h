@@ -113,13 +113,12 @@ class SoftExtended {
   // hi (top bit set) and the bits below it in lo, rounded, for a biased
   // exponent 1 <= e < 0x7FFE (a carry may raise it by one, never to 0x7FFF).
   MODALSYNTH_SOFT_INLINE static SoftExtended roundedNormal(bool negative, std::uint64_t hi, std::uint64_t lo, int e) {
-    const bool up = lo > soft::kIntegerBit || (lo == soft::kIntegerBit && (hi & 1) != 0);
-    if (up) {
-      ++hi;
-      if (hi == 0) {
-        hi = soft::kIntegerBit;
-        ++e;
-      }
+    // Without data-dependent branches: these are as often taken as not.
+    hi += static_cast<std::uint64_t>(lo > soft::kIntegerBit) |
+          (static_cast<std::uint64_t>(lo == soft::kIntegerBit) & hi & 1);
+    if (hi == 0) [[unlikely]] {
+      hi = soft::kIntegerBit;
+      ++e;
     }
     return {hi, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | e)};
   }
@@ -297,43 +296,43 @@ class SoftExtended {
       if (a.isInf() && b.isInf()) return a.sign() == b.sign() ? a : invalid();
       return a.isInf() ? a : b;
     }
-    if (ea < eb || (ea == eb && a.m < b.m)) {
-      std::swap(a, b);
-      std::swap(ea, eb);
+    {
+      // |a| >= |b| from here on, by selection rather than a branch.
+      const bool swap = ea < eb || (ea == eb && a.m < b.m);
+      const SoftExtended first = swap ? b : a, second = swap ? a : b;
+      a = first;
+      b = second;
+      const int eFirst = swap ? eb : ea, eSecond = swap ? ea : eb;
+      ea = eFirst;
+      eb = eSecond;
     }
     const bool same = a.sign() == b.sign();
     if (eb != 0 && ea < soft::kMaxExponent - 2) [[likely]] {
       // Two normal operands, |a| >= |b|: b aligned below a in 64 bits and 64
       // more (the lowest holding every bit shifted beyond them).
       const int d = ea - eb;
-      std::uint64_t hi = 0, lo = 0;
-      if (d == 0) {
-        hi = b.m;
-      } else if (d < 64) {
-        hi = b.m >> d;
-        lo = b.m << (64 - d);
-      } else if (d == 64) {
-        lo = b.m;
-      } else if (d < 128) {
-        lo = (b.m >> (d - 64)) | ((b.m << (128 - d)) != 0 ? 1 : 0);
-      } else {
-        lo = 1;
+      std::uint64_t hi = 0, lo = 1;
+      if (d < 128) [[likely]] {
+        const soft::u128 aligned = (static_cast<soft::u128>(b.m) << 64) >> d;
+        hi = static_cast<std::uint64_t>(aligned >> 64);
+        lo = static_cast<std::uint64_t>(aligned);
+        const std::uint64_t lostMask = d > 64 ? (std::uint64_t{1} << ((d - 64) & 63)) - 1 : 0;
+        lo |= (b.m & lostMask) != 0 ? 1 : 0;
       }
       if (same) {
         const std::uint64_t sum = a.m + hi;
-        if (sum < a.m) {  // a carry: one bit more
-          return roundedNormal(a.sign(), (sum >> 1) | soft::kIntegerBit, (sum << 63) | (lo >> 1) | (lo & 1), ea + 1);
-        }
-        return roundedNormal(a.sign(), sum, lo, ea);
+        const bool carry = sum < a.m;  // one bit more
+        const std::uint64_t top = carry ? (sum >> 1) | soft::kIntegerBit : sum;
+        const std::uint64_t below = carry ? (sum << 63) | (lo >> 1) | (lo & 1) : lo;
+        return roundedNormal(a.sign(), top, below, ea + (carry ? 1 : 0));
       }
       if (d >= 2 && ea >= 2) {
         // At most one bit of cancellation.
-        std::uint64_t diff = a.m - hi - (lo != 0 ? 1 : 0);
-        std::uint64_t low = 0 - lo;
-        if ((diff & soft::kIntegerBit) != 0) return roundedNormal(a.sign(), diff, low, ea);
-        diff = (diff << 1) | (low >> 63);
-        low = (low << 1) | (low & 1);
-        return roundedNormal(a.sign(), diff, low, ea - 1);
+        const std::uint64_t diff = a.m - hi - (lo != 0 ? 1 : 0);
+        const std::uint64_t low = 0 - lo;
+        const std::uint64_t shift = (diff >> 63) ^ 1;
+        return roundedNormal(a.sign(), (diff << shift) | ((low >> 63) & shift), (low << shift) | (low & 1),
+                             ea - static_cast<int>(shift));
       }
     }
     if (ea == 0) ea = 1;
@@ -361,13 +360,10 @@ class SoftExtended {
       // Two normal operands: the product's top bit is bit 127 or 126.
       auto hi = static_cast<std::uint64_t>(product >> 64);
       auto lo = static_cast<std::uint64_t>(product);
-      int e = ea + eb - 16383;
-      if ((hi & soft::kIntegerBit) != 0) {
-        ++e;
-      } else {
-        hi = (hi << 1) | (lo >> 63);
-        lo <<= 1;
-      }
+      const std::uint64_t top = hi >> 63, shift = top ^ 1;
+      hi = (hi << shift) | ((lo >> 63) & shift);
+      lo <<= shift;
+      const int e = ea + eb - 16383 + static_cast<int>(top);
       if (e >= 1 && e < soft::kMaxExponent - 1) [[likely]]
         return roundedNormal(negative, hi, lo, e);
     }
@@ -404,32 +400,24 @@ class SoftExtended {
       eb = 1 - lz;
     }
     // 65 quotient bits (the round bit included) and the remainder as sticky.
-    int e = ea - eb + 16383;
-    std::uint64_t high = 0;
-    if (ma >= mb) {
-      high = 1;
-      ma -= mb;
-    } else {
-      --e;
-    }
+    // (Selections instead of branches: either way is as likely.)
+    const std::uint64_t high = ma >= mb ? 1 : 0;
+    ma -= mb & (0 - high);
+    const int e = ea - eb + 16383 - static_cast<int>(high ^ 1);
     std::uint64_t q, r;
     divide128By64(ma, mb, q, r);
-    soft::u128 quotient = (static_cast<soft::u128>(high) << 64) | q;
-    if (high == 0) {
-      // One more bit: the quotient so far has 64.
-      const soft::u128 r2 = static_cast<soft::u128>(r) << 1;
-      const bool bit = r2 >= mb;
-      quotient = (quotient << 1) | (bit ? 1 : 0);
-      r = static_cast<std::uint64_t>(bit ? r2 - mb : r2);
-    }
-    if (e >= 1 && e < soft::kMaxExponent - 1) [[likely]] {
-      // 64 bits, the round bit and the remainder as sticky.
-      const auto hi = static_cast<std::uint64_t>(quotient >> 1);
-      const std::uint64_t lo = ((quotient & 1) != 0 ? soft::kIntegerBit : 0) | (r != 0 ? 1 : 0);
-      return roundedNormal(negative, hi, lo, e);
-    }
-    // quotient lies in [2^64, 2^65): with 62 more zero bits, its top is bit 126.
-    return roundPack(negative, (quotient << 62) | (r != 0 ? 1 : 0), e + 1);
+    // With the high bit, q's last bit is the round bit; without it, one more
+    // quotient bit from the remainder.
+    const soft::u128 r2 = static_cast<soft::u128>(r) << 1;
+    const std::uint64_t bit = r2 >= mb ? 1 : 0;
+    const auto r2Left = static_cast<std::uint64_t>(r2 - (mb & (0 - bit)));
+    const std::uint64_t hi = high != 0 ? (q >> 1) | soft::kIntegerBit : q;
+    const std::uint64_t round = high != 0 ? q & 1 : bit;
+    const std::uint64_t sticky = (high != 0 ? r : r2Left) != 0 ? 1 : 0;
+    if (e >= 1 && e < soft::kMaxExponent - 1) [[likely]]
+      return roundedNormal(negative, hi, (round << 63) | sticky, e);
+    // The 65-bit quotient, with 62 more zero bits: its top is bit 126.
+    return roundPack(negative, (((static_cast<soft::u128>(hi) << 1) | round) << 62) | sticky, e + 1);
   }
 
   // (high · 2^64) / divisor and its remainder, for high < divisor.

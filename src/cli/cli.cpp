@@ -60,8 +60,6 @@ std::string shownText(std::string_view text) {
   return out + "\"";
 }
 
-std::string shortestDefault(double value) { return shortestNumberText(value); }
-
 // Warns about each value the load could not read and keeps the inputs once
 // the load is complete.
 class LoadWatcher : public LoadObserver {
@@ -72,7 +70,7 @@ class LoadWatcher : public LoadObserver {
     if (quiet_) return;
     err_ << kPrefix << msg::cli::kWarning << '[' << entry.section << "] " << entry.key << " = "
          << shownText(entry.value) << msg::cli::kNotANumber << shownText(separator_) << "; "
-         << shortestDefault(defaultValue) << msg::cli::kIsUsed << '\n';
+         << shortestNumberText(defaultValue) << msg::cli::kIsUsed << '\n';
   }
   void loaded(const ParameterSet& ps) override { inputs = ps; }
   std::optional<ParameterSet> inputs;
@@ -98,18 +96,12 @@ void writeCsv(const ChartData& data, std::ostream& csv) {
         << '\n';
 }
 
-std::string writeCsv(const ChartData& data, const std::string& path) {
-  std::ofstream csv(path, std::ios::binary | std::ios::trunc);
-  if (!csv) return msg::cli::kCannotWrite + path;
-  writeCsv(data, csv);
-  csv.flush();
-  return csv ? std::string() : msg::cli::kCannotWrite + path;
-}
-
-std::string writeText(const std::string& text, const std::string& path) {
+// Writes a file through `write`; why it could not be written, or empty.
+template <class Write>
+std::string writeFile(const std::string& path, Write&& write) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (!file) return msg::cli::kCannotWrite + path;
-  file << text;
+  write(file);
   file.flush();
   return file ? std::string() : msg::cli::kCannotWrite + path;
 }
@@ -138,24 +130,6 @@ std::string lowerExtension(const std::string& path) {
   return ext;
 }
 
-}  // namespace
-
-std::string unreadableReason(const ParameterFile& file) {
-  const std::optional<FileProblem> problem = file.problem();
-  if (!problem) return {};
-  switch (problem->kind) {
-    case FileProblem::Folder:
-      return msg::cli::kIsFolder;
-    case FileProblem::NotRegular:
-      return msg::cli::kNotRegularFile;
-    case FileProblem::System:
-      break;
-  }
-  return std::strerror(problem->error);
-}
-
-namespace {
-
 // Why an output file cannot be written where it is asked for, found before
 // anything runs: its folder is missing, or the path is a folder itself.
 // Empty when the path may be written.
@@ -166,10 +140,6 @@ std::string outputPathProblem(const std::string& option, const std::string& path
   if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) return msg::cli::kNoFolder + option + ' ' + path;
   return {};
 }
-
-}  // namespace
-
-namespace {
 
 // The line that says why no parameter file could be made.
 std::string notMadeReason(const ParameterLocation& location) {
@@ -189,6 +159,20 @@ std::string notMadeReason(const ParameterLocation& location) {
 }
 
 }  // namespace
+
+std::string unreadableReason(const ParameterFile& file) {
+  const std::optional<FileProblem> problem = file.problem();
+  if (!problem) return {};
+  switch (problem->kind) {
+    case FileProblem::Folder:
+      return msg::cli::kIsFolder;
+    case FileProblem::NotRegular:
+      return msg::cli::kNotRegularFile;
+    case FileProblem::System:
+      break;
+  }
+  return std::strerror(problem->error);
+}
 
 std::string locationNote(const ParameterLocation& location) {
   switch (location.source) {
@@ -329,7 +313,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (jsonToOut) {
       out << document;
       out.flush();
-    } else if (std::string problem = writeText(document, jsonPath); !problem.empty()) {
+    } else if (std::string problem = writeFile(jsonPath, [&](std::ostream& to) { to << document; }); !problem.empty()) {
       err << kPrefix << problem << '\n';
       if (status == 0) status = 1;
     }
@@ -360,9 +344,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       }
     } catch (const FloatError& error) {
       out.flush();
-      err << errorBoxText(floatFaultMessage(error.fault())) << '\n';
       json.end = "error";
       json.error = errorBoxText(floatFaultMessage(error.fault()));
+      err << *json.error << '\n';
       finish(1);
     }
     return status;
@@ -379,8 +363,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     RunSweep(ps, file, sep, report, chart, &result, &watcher);
   } catch (const FloatError& error) {
     out.flush();
-    err << errorBoxText(floatFaultMessage(error.fault())) << '\n';
     json.error = errorBoxText(floatFaultMessage(error.fault()));
+    err << *json.error << '\n';
     sweepStatus = 1;
   }
   out.flush();
@@ -388,7 +372,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     writeCsv(data, out);
     out.flush();
   } else if (!csvPath.empty()) {
-    if (std::string problem = writeCsv(data, csvPath); !problem.empty()) {
+    if (std::string problem = writeFile(csvPath, [&](std::ostream& to) { writeCsv(data, to); }); !problem.empty()) {
       err << kPrefix << problem << '\n';
       sweepStatus = 1;
     }

@@ -331,13 +331,14 @@ bool ChartView::viewportEvent(QEvent* event) {
 void ChartView::contextMenuRequest(QContextMenuEvent* event, const QWidget* from) {
   event->accept();
   if (event->reason() != QContextMenuEvent::Mouse)
-    askForMenu(plotRect().center().toPoint());
+    requestMenu(plotRect().center().toPoint(), true);
   else if (navigation_.mouseMenuAllowed())
-    askForMenu(from->mapTo(this, event->pos()));
+    requestMenu(from->mapTo(this, event->pos()), false);
 }
 
-void ChartView::askForMenu(const QPoint& position) {
+void ChartView::requestMenu(const QPoint& position, bool byKeyboard) {
   readout_.hide();
+  menuAskedByKeyboard_ = byKeyboard;
   emit customContextMenuRequested(position);
 }
 
@@ -376,7 +377,7 @@ void ChartView::keyPressEvent(QKeyEvent* event) {
   const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
   if (menuKey || shiftF10) {
     event->accept();
-    askForMenu(plotRect().center().toPoint());
+    requestMenu(plotRect().center().toPoint(), true);
     return;
   }
   // Escape abandons a drag.

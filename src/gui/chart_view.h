@@ -72,6 +72,10 @@ class ChartView : public QChartView, private ChartNavigation::Target {
   // refill: the view holds none of them until takeContent().
   SeriesData takePoints(int position);
 
+  // Whether the last request for the context menu (customContextMenuRequested)
+  // came from the keyboard: the Menu key or Shift+F10.
+  bool menuAskedByKeyboard() const { return menuAskedByKeyboard_; }
+
   // Zoom and pan. The rectangle is in the view's coordinates; it is clipped
   // to the plot area. resetZoom() restores the automatic ranges.
   bool isZoomed() const override { return zoomed_; }
@@ -109,7 +113,7 @@ class ChartView : public QChartView, private ChartNavigation::Target {
   void showRanges(const PlotRanges& ranges) override;
   void restoreRanges() override { resetZoom(); }
   void showAlfaRange(const Range& x) override;
-  void askForMenu(const QPoint& position) override;
+  void askForMenu(const QPoint& position) override { requestMenu(position, false); }
   void pointerAt(const QPointF& position) override;
   void pointerBusy() override { readout_.hide(); }
 
@@ -119,6 +123,7 @@ class ChartView : public QChartView, private ChartNavigation::Target {
   void updateLevelLine();
   void onPlotAreaChanged();
   void contextMenuRequest(QContextMenuEvent* event, const QWidget* from);
+  void requestMenu(const QPoint& position, bool byKeyboard);
 
   QChart* chart_;
   std::array<QLineSeries*, kSeriesCount> series_{};
@@ -140,6 +145,7 @@ class ChartView : public QChartView, private ChartNavigation::Target {
   ChartReadout readout_;
   CrispLine levelLine_;
   bool drawingPicture_ = false;  // image() draws: no focus frame
+  bool menuAskedByKeyboard_ = false;
 };
 
 }  // namespace modalsynth

@@ -4,12 +4,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -87,20 +85,34 @@ int chartShortfall(int clientHeight) {
   return std::clamp(kClientSize.height() - clientHeight, 0, kLayout[0].geometry.height() - kMinChartHeight);
 }
 
+// What the unaligned components (the buttons and the edit box) span in the
+// layout, and where the report box along the bottom starts.
+struct ControlsExtent {
+  int right = 0, bottom = 0, leftMargin = kClientSize.width();
+  int reportTop = kClientSize.height(), reportHeight = 0;
+};
+ControlsExtent controlsExtent() {
+  ControlsExtent x;
+  for (const StoredPlace& place : kLayout) {
+    if (place.align == Align::Bottom) {
+      x.reportTop = std::min(x.reportTop, place.geometry.top());
+      x.reportHeight += place.geometry.height();
+    }
+    if (place.align != Align::None) continue;
+    x.right = std::max(x.right, place.geometry.right() + 1);
+    x.bottom = std::max(x.bottom, place.geometry.bottom() + 1);
+    x.leftMargin = std::min(x.leftMargin, place.geometry.left());
+  }
+  return x;
+}
+
 // The smallest client area at which the buttons and the edit box stay whole
 // and the report box stays below them and clear of the chart: the unaligned
 // components' extent with the left margin on the right, and the report box
 // under them, with the chart at its least height.
 QSize minimumClientSize() {
-  int right = 0, bottom = 0, leftMargin = kClientSize.width(), reportHeight = 0;
-  for (const StoredPlace& place : kLayout) {
-    if (place.align == Align::Bottom) reportHeight += place.geometry.height();
-    if (place.align != Align::None) continue;
-    right = std::max(right, place.geometry.right() + 1);
-    bottom = std::max(bottom, place.geometry.bottom() + 1);
-    leftMargin = std::min(leftMargin, place.geometry.left());
-  }
-  return {right + leftMargin, bottom + reportHeight - (kLayout[0].geometry.height() - kMinChartHeight)};
+  const ControlsExtent x = controlsExtent();
+  return {x.right + x.leftMargin, x.bottom + x.reportHeight - (kLayout[0].geometry.height() - kMinChartHeight)};
 }
 
 // The frame a window manager will put around the window: the platform's
@@ -117,21 +129,12 @@ QMargins expectedFrame(const QWidget& window) {
 // the window within the left margin, above the report box, with the gap the
 // layout keeps between the buttons and the report box above and below it.
 struct NoticePlace {
-  int top, margin, gap, reportHeight;
+  int top, margin, gap;
 };
 NoticePlace noticePlace() {
-  int bottom = 0, margin = kClientSize.width(), reportTop = kClientSize.height(), reportHeight = 0;
-  for (const StoredPlace& place : kLayout) {
-    if (place.align == Align::Bottom) {
-      reportTop = std::min(reportTop, place.geometry.top());
-      reportHeight += place.geometry.height();
-    }
-    if (place.align != Align::None) continue;
-    bottom = std::max(bottom, place.geometry.bottom() + 1);
-    margin = std::min(margin, place.geometry.left());
-  }
-  const int gap = reportTop - bottom;
-  return {bottom + gap, margin, gap, reportHeight};
+  const ControlsExtent x = controlsExtent();
+  const int gap = x.reportTop - x.bottom;
+  return {x.bottom + gap, x.leftMargin, gap};
 }
 
 }  // namespace
@@ -246,9 +249,6 @@ void TForm1::buildLayout() {
   Series4 = Chart1->series(3);
   Chart1->setFocusPolicy(Qt::StrongFocus);
   Chart1->setContextMenuPolicy(Qt::CustomContextMenu);
-  // Tells a menu asked for from the keyboard from one asked for by the mouse.
-  Chart1->installEventFilter(this);
-  Chart1->viewport()->installEventFilter(this);
 
   Button1 = new QPushButton(text(msg::kButtonSweep), this);
   Button1->setObjectName(QStringLiteral("Button1"));
@@ -395,27 +395,8 @@ void TForm1::alignComponents() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == windowHandle()) {
-    if (event->type() == QEvent::Expose && placingScreen_ != nullptr) placeForTheFrame();  // once
-    return QWidget::eventFilter(watched, event);
-  }
-  switch (event->type()) {
-    case QEvent::KeyPress: {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      if ((key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier) ||
-          (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier))
-        menuFromKeyboard_ = true;
-      break;
-    }
-    case QEvent::ContextMenu:
-      menuFromKeyboard_ = static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Mouse;
-      break;
-    case QEvent::MouseButtonPress:
-      menuFromKeyboard_ = false;
-      break;
-    default:
-      break;
-  }
+  if (watched == windowHandle() && event->type() == QEvent::Expose && placingScreen_ != nullptr)
+    placeForTheFrame();  // once
   return QWidget::eventFilter(watched, event);
 }
 
@@ -433,8 +414,10 @@ void TForm1::runCommand(Command&& command) {
 ParameterLocation TForm1::locateParameters(std::string_view decimalSeparator) {
   const ParameterLocation location = locateParameterFile(parameterPlaces(besideFile_), decimalSeparator);
   // With no file at all the path is empty, which reads as a missing file.
-  if (!ParamFile) ParamFile = std::make_unique<ParameterFile>(location.path);
-  *ParamFile = ParameterFile(location.path);
+  if (ParamFile)
+    *ParamFile = ParameterFile(location.path);
+  else
+    ParamFile = std::make_unique<ParameterFile>(location.path);
   return location;
 }
 
@@ -501,9 +484,9 @@ void TForm1::Chart1ContextPopup(const QPoint& mousePos) {
   // The menu opens at the pointer: mousePos is in the chart's coordinates.
   // Opened from the keyboard it has its first item selected, so that Enter
   // picks it; opened by the mouse it has none.
-  const bool fromKeyboard = std::exchange(menuFromKeyboard_, false);
   PopupMenu1->popup(Chart1->mapToGlobal(mousePos));
-  if (fromKeyboard && !PopupMenu1->actions().isEmpty()) PopupMenu1->setActiveAction(PopupMenu1->actions().first());
+  if (Chart1->menuAskedByKeyboard() && !PopupMenu1->actions().isEmpty())
+    PopupMenu1->setActiveAction(PopupMenu1->actions().first());
 }
 
 void TForm1::N1Click() {

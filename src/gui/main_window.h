@@ -154,7 +154,6 @@ class TForm1 : public QWidget {
   bool placed_ = false;              // placed on the screen at its first show
   QPointer<QScreen> placingScreen_;  // until the frame is known: the screen placed on
   QMargins placedFrame_;             // the frame it was placed for
-  bool menuFromKeyboard_ = false;    // the chart's menu was asked for by a key
 };
 
 // The one main window.

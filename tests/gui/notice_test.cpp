@@ -8,7 +8,6 @@
 // removes that file: then the per-user file under a temporary
 // XDG_CONFIG_HOME, made from the build's copy of the example.
 
-#include <locale.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
@@ -35,19 +34,13 @@
 #include "params/localized_copy.h"
 #include "params/number_syntax.h"
 #include "params/parameter_file.h"
+#include "support.h"
 #include "synthesis/synthesis.h"
 
 using namespace modalsynth;
 using namespace modalsynth::guitest;
 
 namespace {
-
-bool commaLocaleAvailable() {
-  locale_t loc = newlocale(LC_NUMERIC_MASK, "ru_RU.UTF-8", static_cast<locale_t>(nullptr));
-  if (loc == static_cast<locale_t>(nullptr)) return false;
-  freelocale(loc);
-  return true;
-}
 
 // What the core reports for a sweep of this file under the separator now.
 QStringList coreSweep(const std::string& path) {
@@ -89,8 +82,8 @@ class NoticeTest : public QObject {
     return form;
   }
   bool useCommaLocale() {
-    if (!commaLocaleAvailable()) return false;
-    qputenv("LC_ALL", "ru_RU.UTF-8");
+    if (!testing::commaLocaleAvailable()) return false;
+    qputenv("LC_ALL", testing::kCommaLocale);
     return true;
   }
   // The notice lies between the command buttons and the report box, which

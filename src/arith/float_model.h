@@ -132,9 +132,9 @@ template <class Policy>
 class Ext {
  public:
   using T = typename Policy::value_type;
-  Ext(T v) : v_(v) {}       // NOLINT: implicit, as the language widens
-  Ext(double v) : v_(v) {}  // NOLINT: exact
-  Ext(float v) : v_(v) {}   // NOLINT: exact
+  Ext(T v) : v_(v) {}                              // NOLINT: implicit, as the language widens
+  MODALSYNTH_SOFT_INLINE Ext(double v) : v_(v) {}  // NOLINT: exact
+  MODALSYNTH_SOFT_INLINE Ext(float v) : v_(v) {}   // NOLINT: exact
   T value() const { return v_; }
 
   friend Ext operator+(Ext a, Ext b) { return Policy::result(a.v_ + b.v_); }

@@ -109,18 +109,25 @@ class SoftExtended {
     return {soft::kIntegerBit, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | soft::kMaxExponent)};
   }
 
+  // 1 when hi, with the bits below it in lo, rounds up to nearest, ties to
+  // even: lo + (hi & 1) > 2^63, read off the carry of one addition.
+  MODALSYNTH_SOFT_INLINE static std::uint64_t roundsUp(std::uint64_t hi, std::uint64_t lo) {
+    std::uint64_t ignored;
+    return __builtin_add_overflow(lo, (soft::kIntegerBit - 1) + (hi & 1), &ignored) ? 1 : 0;
+  }
+
   // Rounds value = s · 2^(e − 16383 − 127) once to the format (s > 0).
   // hi (top bit set) and the bits below it in lo, rounded, for a biased
-  // exponent 1 <= e < 0x7FFE (a carry may raise it by one, never to 0x7FFF).
-  MODALSYNTH_SOFT_INLINE static SoftExtended roundedNormal(bool negative, std::uint64_t hi, std::uint64_t lo, int e) {
-    // Without data-dependent branches: these are as often taken as not.
-    hi += static_cast<std::uint64_t>(lo > soft::kIntegerBit) |
-          (static_cast<std::uint64_t>(lo == soft::kIntegerBit) & hi & 1);
+  // exponent 1 <= e < 0x7FFE (a carry may raise it by one, never to 0x7FFF);
+  // signBit is 0 or 0x8000.
+  MODALSYNTH_SOFT_INLINE static SoftExtended roundedNormal(unsigned signBit, std::uint64_t hi, std::uint64_t lo,
+                                                           unsigned e) {
+    hi += roundsUp(hi, lo);
     if (hi == 0) [[unlikely]] {
       hi = soft::kIntegerBit;
       ++e;
     }
-    return {hi, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | e)};
+    return {hi, static_cast<std::uint16_t>(signBit | e)};
   }
 
   MODALSYNTH_SOFT_INLINE static SoftExtended roundPack(bool negative, soft::u128 s, int e) {
@@ -164,12 +171,13 @@ class SoftExtended {
   MODALSYNTH_SOFT_INLINE static SoftExtended fromBinary(Bits bits, int fractionBits, int exponentBits, int bias) {
     const int maxExponent = (1 << exponentBits) - 1;
     const int biased = static_cast<int>((bits >> fractionBits) & static_cast<Bits>(maxExponent));
-    if (biased != 0 && biased != maxExponent) [[likely]] {
+    if (static_cast<unsigned>(biased - 1) < static_cast<unsigned>(maxExponent - 1)) [[likely]] {
       const std::uint16_t signBit = (bits >> (fractionBits + exponentBits)) != 0 ? 0x8000 : 0;
       const std::uint64_t fraction = bits & ((Bits{1} << fractionBits) - 1);
       return {soft::kIntegerBit | (fraction << (63 - fractionBits)),
               static_cast<std::uint16_t>(signBit | (biased - bias + 16383))};
     }
+    if (static_cast<Bits>(bits << 1) == 0) return {0, static_cast<std::uint16_t>(bits != 0 ? 0x8000 : 0)};
     return fromBinarySpecial(bits, fractionBits, exponentBits, bias);
   }
 
@@ -205,15 +213,17 @@ class SoftExtended {
     const std::uint64_t signBit = sign() ? std::uint64_t{1} << (fractionBits + exponentBits) : 0;
     {
       // A normal extended value that rounds to a normal binary value.
-      const int e = exponent() - 16383;
-      if (e >= 1 - bias && e < bias && (m & soft::kIntegerBit) != 0) [[likely]] {
+      // The biased exponent of the result, less one: 0 <= field < 2·bias − 1.
+      const unsigned field = static_cast<unsigned>(exponent()) - (16383 - bias + 1);
+      if (field < 2 * bias - 1 && (m & soft::kIntegerBit) != 0) [[likely]] {
         constexpr int shift = 64 - precision;
         constexpr std::uint64_t half = std::uint64_t{1} << (shift - 1);
         const std::uint64_t q = m >> shift;
         const std::uint64_t rem = m & ((std::uint64_t{1} << shift) - 1);
-        const bool up = rem > half || (rem == half && (q & 1) != 0);
+        // Up when rem + (q & 1) > half: the carry into bit `shift`.
+        const std::uint64_t up = (rem + (half - 1) + (q & 1)) >> shift;
         // The integer bit in q carries the exponent field up by one.
-        return signBit + ((static_cast<std::uint64_t>(e + bias - 1) << fractionBits) + q + (up ? 1 : 0));
+        return signBit + ((static_cast<std::uint64_t>(field) << fractionBits) + q + up);
       }
     }
     return toBinarySlow(precision, bias, exponentBits);
@@ -287,7 +297,11 @@ class SoftExtended {
     return defaultNaN();
   }
 
-  MODALSYNTH_SOFT_INLINE static SoftExtended add(SoftExtended a, SoftExtended b, bool subtract) {
+  MODALSYNTH_SOFT_COLD static SoftExtended addGeneral(SoftExtended a, SoftExtended b, bool subtract) {
+    // A zero and a normal number: the number.
+    if (b.isZero() && a.exponent() - 1u < soft::kMaxExponent - 1u && (a.m >> 63) != 0) return a;
+    if (a.isZero() && b.exponent() - 1u < soft::kMaxExponent - 1u && (b.m >> 63) != 0)
+      return {b.m, static_cast<std::uint16_t>(b.se ^ (subtract ? 0x8000 : 0))};
     int ea = a.exponent(), eb = b.exponent();
     if ((ea == soft::kMaxExponent || eb == soft::kMaxExponent) && (a.isNaN() || b.isNaN())) [[unlikely]]
       return propagateNaN(a, b);
@@ -324,15 +338,15 @@ class SoftExtended {
         const bool carry = sum < a.m;  // one bit more
         const std::uint64_t top = carry ? (sum >> 1) | soft::kIntegerBit : sum;
         const std::uint64_t below = carry ? (sum << 63) | (lo >> 1) | (lo & 1) : lo;
-        return roundedNormal(a.sign(), top, below, ea + (carry ? 1 : 0));
+        return roundedNormal(a.se & 0x8000u, top, below, static_cast<unsigned>(ea) + (carry ? 1 : 0));
       }
       if (d >= 2 && ea >= 2) {
         // At most one bit of cancellation.
         const std::uint64_t diff = a.m - hi - (lo != 0 ? 1 : 0);
         const std::uint64_t low = 0 - lo;
         const std::uint64_t shift = (diff >> 63) ^ 1;
-        return roundedNormal(a.sign(), (diff << shift) | ((low >> 63) & shift), (low << shift) | (low & 1),
-                             ea - static_cast<int>(shift));
+        return roundedNormal(a.se & 0x8000u, (diff << shift) | ((low >> 63) & shift), (low << shift) | (low & 1),
+                             static_cast<unsigned>(ea - static_cast<int>(shift)));
       }
     }
     if (ea == 0) ea = 1;
@@ -347,9 +361,12 @@ class SoftExtended {
     return roundPack(a.sign(), s, ea + 1);
   }
 
-  MODALSYNTH_SOFT_INLINE static SoftExtended mul(SoftExtended a, SoftExtended b) {
+  MODALSYNTH_SOFT_COLD static SoftExtended mulGeneral(SoftExtended a, SoftExtended b) {
     const bool negative = a.sign() != b.sign();
     int ea = a.exponent(), eb = b.exponent();
+    // A zero and a finite number: a zero.
+    if ((a.isZero() && eb != soft::kMaxExponent) || (b.isZero() && ea != soft::kMaxExponent))
+      return {0, static_cast<std::uint16_t>(negative ? 0x8000 : 0)};
     if (ea == soft::kMaxExponent || eb == soft::kMaxExponent) [[unlikely]] {
       if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);
       if (a.isZero() || b.isZero()) return invalid();
@@ -365,7 +382,7 @@ class SoftExtended {
       lo <<= shift;
       const int e = ea + eb - 16383 + static_cast<int>(top);
       if (e >= 1 && e < soft::kMaxExponent - 1) [[likely]]
-        return roundedNormal(negative, hi, lo, e);
+        return roundedNormal(negative ? 0x8000u : 0u, hi, lo, static_cast<unsigned>(e));
     }
     if (a.m == 0 || b.m == 0) return {0, static_cast<std::uint16_t>(negative ? 0x8000 : 0)};
     if (ea == 0) ea = 1;
@@ -373,7 +390,7 @@ class SoftExtended {
     return roundPack(negative, product, ea + eb - 16383 + 1);
   }
 
-  MODALSYNTH_SOFT_INLINE static SoftExtended div(SoftExtended a, SoftExtended b) {
+  MODALSYNTH_SOFT_COLD static SoftExtended divGeneral(SoftExtended a, SoftExtended b) {
     const bool negative = a.sign() != b.sign();
     int ea = a.exponent(), eb = b.exponent();
     if (ea == soft::kMaxExponent || eb == soft::kMaxExponent) [[unlikely]] {
@@ -405,7 +422,7 @@ class SoftExtended {
     ma -= mb & (0 - high);
     const int e = ea - eb + 16383 - static_cast<int>(high ^ 1);
     std::uint64_t q, r;
-    divide128By64(ma, mb, q, r);
+    divide128By64(ma, 0, mb, q, r);
     // With the high bit, q's last bit is the round bit; without it, one more
     // quotient bit from the remainder.
     const soft::u128 r2 = static_cast<soft::u128>(r) << 1;
@@ -415,17 +432,114 @@ class SoftExtended {
     const std::uint64_t round = high != 0 ? q & 1 : bit;
     const std::uint64_t sticky = (high != 0 ? r : r2Left) != 0 ? 1 : 0;
     if (e >= 1 && e < soft::kMaxExponent - 1) [[likely]]
-      return roundedNormal(negative, hi, (round << 63) | sticky, e);
+      return roundedNormal(negative ? 0x8000u : 0u, hi, (round << 63) | sticky, static_cast<unsigned>(e));
     // The 65-bit quotient, with 62 more zero bits: its top is bit 126.
     return roundPack(negative, (((static_cast<soft::u128>(hi) << 1) | round) << 62) | sticky, e + 1);
   }
 
-  // (high · 2^64) / divisor and its remainder, for high < divisor.
-  static void divide128By64(std::uint64_t high, std::uint64_t divisor, std::uint64_t& q, std::uint64_t& r) {
+  // The operations: a short path for normal operands and normal results,
+  // which the formulas almost always meet, and the general one (above) for
+  // everything else. The short paths give the general path's bits.
+
+  // lowest <= x <= highest, in one comparison.
+  MODALSYNTH_SOFT_INLINE static bool within(unsigned x, unsigned lowest, unsigned highest) {
+    return x - lowest <= highest - lowest;
+  }
+
+  MODALSYNTH_SOFT_INLINE static SoftExtended add(SoftExtended a, SoftExtended b, bool subtract) {
+    const unsigned ea = a.se & 0x7FFFu, eb = b.se & 0x7FFFu;
+    // Below 0x7FFD a sum's carry cannot reach the infinities; from 2 up a
+    // result that loses a bit stays normal.
+    if (!within(ea, 2, soft::kMaxExponent - 3) || !within(eb, 2, soft::kMaxExponent - 3)) [[unlikely]]
+      return addGeneral(a, b, subtract);
+    const unsigned flip = subtract ? 0x8000u : 0u;
+    const bool opposite = ((a.se ^ b.se ^ flip) & 0x8000u) != 0;
+    // The larger exponent first; its sign is the result's, unless a
+    // difference of equal exponents turns negative.
+    unsigned signBit = ea >= eb ? a.se & 0x8000u : (b.se ^ flip) & 0x8000u;
+    const std::uint64_t ma = ea >= eb ? a.m : b.m, mb = ea >= eb ? b.m : a.m;
+    const unsigned e = ea >= eb ? ea : eb, d = ea >= eb ? ea - eb : eb - ea;
+    if (opposite && d <= 1) {
+      // Exact in 65 bits: ma·2 − mb·2^(1−d), in units of 2^(e − 16383 − 64).
+      const soft::u128 s = (static_cast<soft::u128>(ma) << 1) - (static_cast<soft::u128>(mb) << (1 - d));
+      const auto negative = static_cast<std::uint64_t>(s >> 127);
+      const soft::u128 magnitude = negative != 0 ? 0 - s : s;
+      signBit ^= static_cast<unsigned>(negative) << 15;
+      const auto high = static_cast<std::uint64_t>(magnitude >> 64);
+      const auto low = static_cast<std::uint64_t>(magnitude);
+      if (high != 0) return roundedNormal(signBit, (high << 63) | (low >> 1), low << 63, e);
+      if (low == 0) return {0, 0};  // x − x is +0
+      const auto lz = static_cast<unsigned>(std::countl_zero(low));
+      if (e > lz + 1) return {low << lz, static_cast<std::uint16_t>(signBit | (e - 1 - lz))};
+      return {low << (e - 2), static_cast<std::uint16_t>(signBit)};  // subnormal, and exact
+    }
+    // mb aligned below ma in 64 bits and 64 more (the lowest holding every
+    // bit shifted beyond them).
+    std::uint64_t hi = 0, lo = 1;
+    if (d < 128) [[likely]] {
+      const soft::u128 aligned = (static_cast<soft::u128>(mb) << 64) >> d;
+      hi = static_cast<std::uint64_t>(aligned >> 64);
+      lo = static_cast<std::uint64_t>(aligned);
+      const std::uint64_t lostMask = d > 64 ? (std::uint64_t{1} << ((d - 64) & 63)) - 1 : 0;
+      lo |= (mb & lostMask) != 0 ? 1 : 0;
+    }
+    if (!opposite) {
+      const std::uint64_t sum = ma + hi;
+      const std::uint64_t carry = sum < ma ? 1 : 0;  // one bit more
+      const std::uint64_t top = carry != 0 ? (sum >> 1) | soft::kIntegerBit : sum;
+      const std::uint64_t below = carry != 0 ? (sum << 63) | (lo >> 1) | (lo & 1) : lo;
+      return roundedNormal(signBit, top, below, e + static_cast<unsigned>(carry));
+    }
+    // d >= 2: at most one bit of cancellation.
+    const std::uint64_t diff = ma - hi - (lo != 0 ? 1 : 0);
+    const std::uint64_t low = 0 - lo;
+    const std::uint64_t shift = (diff >> 63) ^ 1;
+    return roundedNormal(signBit, (diff << shift) | ((low >> 63) & shift), (low << shift) | (low & 1),
+                         e - static_cast<unsigned>(shift));
+  }
+
+  MODALSYNTH_SOFT_INLINE static SoftExtended mul(SoftExtended a, SoftExtended b) {
+    const unsigned ea = a.se & 0x7FFFu, eb = b.se & 0x7FFFu;
+    // The result's exponent is e or e + 1 (wrapping when below 1).
+    const unsigned e = ea + eb - 16383;
+    if (!within(ea, 1, soft::kMaxExponent - 1) || !within(eb, 1, soft::kMaxExponent - 1) ||
+        !within(e, 1, soft::kMaxExponent - 3)) [[unlikely]]
+      return mulGeneral(a, b);
+    const soft::u128 product = static_cast<soft::u128>(a.m) * b.m;
+    // The product's top bit is bit 127 or 126; doubled in the second case.
+    const auto top = static_cast<unsigned>(product >> 127);
+    const soft::u128 normal = product + (product & (0 - static_cast<soft::u128>(top ^ 1)));
+    return roundedNormal((a.se ^ b.se) & 0x8000u, static_cast<std::uint64_t>(normal >> 64),
+                         static_cast<std::uint64_t>(normal), e + top);
+  }
+
+  MODALSYNTH_SOFT_INLINE static SoftExtended div(SoftExtended a, SoftExtended b) {
+    const unsigned ea = a.se & 0x7FFFu, eb = b.se & 0x7FFFu;
+    // Both normal with their integer bits (so the quotient fits in 64 bits);
+    // the result's exponent is e or e + 1 (wrapping when below 1).
+    const unsigned e = ea - eb + 16382;
+    if (!within(ea, 1, soft::kMaxExponent - 1) || !within(eb, 1, soft::kMaxExponent - 1) ||
+        !within(e, 1, soft::kMaxExponent - 3) || ((a.m & b.m) >> 63) == 0) [[unlikely]]
+      return divGeneral(a, b);
+    // a.m · 2^64 / b.m, halved where a.m >= b.m: a 64-bit quotient with
+    // its top bit set and the remainder, which decides the rounding.
+    const unsigned high = a.m >= b.m ? 1 : 0;
+    std::uint64_t q, r;
+    divide128By64(a.m >> high, (a.m << 63) & (0 - static_cast<std::uint64_t>(high)), b.m, q, r);
+    // Up when r/b.m > 1/2, or = 1/2 with q odd: r + (q & 1) > b.m − r.
+    q += b.m - r < r + (q & 1) ? 1 : 0;
+    if (q == 0) [[unlikely]]
+      return {soft::kIntegerBit, static_cast<std::uint16_t>(((a.se ^ b.se) & 0x8000u) | (e + high + 1))};
+    return {q, static_cast<std::uint16_t>(((a.se ^ b.se) & 0x8000u) | (e + high))};
+  }
+
+  // (high · 2^64 + low) / divisor and its remainder, for high < divisor.
+  MODALSYNTH_SOFT_INLINE static void divide128By64(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                                   std::uint64_t& q, std::uint64_t& r) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    asm("divq %4" : "=a"(q), "=d"(r) : "a"(std::uint64_t{0}), "d"(high), "rm"(divisor) : "cc");
+    asm("divq %4" : "=a"(q), "=d"(r) : "a"(low), "d"(high), "rm"(divisor) : "cc");
 #else
-    const soft::u128 dividend = static_cast<soft::u128>(high) << 64;
+    const soft::u128 dividend = (static_cast<soft::u128>(high) << 64) | low;
     q = static_cast<std::uint64_t>(dividend / divisor);
     r = static_cast<std::uint64_t>(dividend - static_cast<soft::u128>(q) * divisor);
 #endif

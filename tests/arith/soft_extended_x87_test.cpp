@@ -82,9 +82,9 @@ class Operands {
   int below(int n) { return static_cast<int>(rng_() % static_cast<std::uint64_t>(n)); }
 
   // A significand: random, sparse (few set bits: exact ties in sums and
-  // products), all ones, or a float's or a double's.
+  // products), all ones, just above a power of two, or a float's or a double's.
   std::uint64_t significand() {
-    switch (below(6)) {
+    switch (below(7)) {
       case 0:
       case 1:
         return bits() | soft::kIntegerBit;
@@ -97,6 +97,8 @@ class Operands {
         return ~std::uint64_t{0} << below(64);
       case 4:
         return (bits() | soft::kIntegerBit) & ~((std::uint64_t{1} << 40) - 1);  // a float's 24 bits
+      case 5:
+        return soft::kIntegerBit + static_cast<std::uint64_t>(below(256));
       default:
         return (bits() | soft::kIntegerBit) & ~((std::uint64_t{1} << 11) - 1);  // a double's 53 bits
     }
@@ -152,12 +154,12 @@ class Operands {
     return {m, static_cast<std::uint16_t>(sign | e)};
   }
 
-  // A second operand near the first: close in magnitude (cancellation), a
-  // few binades away with a sparse significand (ties and near-ties of sums),
-  // or independent.
+  // A second operand near the first: close in magnitude (cancellation), just
+  // below a's binade (cancellation across a binade), a few binades away with
+  // a sparse significand (ties and near-ties of sums), or independent.
   SoftExtended partner(SoftExtended a) {
     const int ea = a.exponent();
-    switch (below(4)) {
+    switch (below(5)) {
       case 0: {  // next to a or -a: cancellation
         SoftExtended b = a;
         b.m += static_cast<std::uint64_t>(below(16)) - 8;
@@ -172,6 +174,11 @@ class Operands {
         if (below(2)) m |= std::uint64_t{1} << below(63);
         if (below(2)) m = ~m | soft::kIntegerBit;
         return {m, static_cast<std::uint16_t>((bits() & 0x8000) | e)};
+      }
+      case 4: {  // the binade below: all ones, or nearly
+        if (ea <= 1 || ea == 0x7FFF) return value();
+        return {~std::uint64_t{0} - static_cast<std::uint64_t>(below(256)),
+                static_cast<std::uint16_t>((bits() & 0x8000) | (ea - 1))};
       }
       default:
         return value();

@@ -93,10 +93,11 @@ class SoftExtended {
     if (a.isZero() && b.isZero()) return true;
     return a.m == b.m && a.se == b.se;
   }
-  friend bool operator<(SoftExtended a, SoftExtended b) { return less(a, b); }
-  friend bool operator>(SoftExtended a, SoftExtended b) { return less(b, a); }
-  friend bool operator<=(SoftExtended a, SoftExtended b) { return less(a, b) || a == b; }
-  friend bool operator>=(SoftExtended a, SoftExtended b) { return less(b, a) || a == b; }
+  // Ordered comparisons: a NaN operand raises invalid and compares false.
+  friend bool operator<(SoftExtended a, SoftExtended b) { return ordered(a, b) && less(a, b); }
+  friend bool operator>(SoftExtended a, SoftExtended b) { return ordered(a, b) && less(b, a); }
+  friend bool operator<=(SoftExtended a, SoftExtended b) { return ordered(a, b) && !less(b, a); }
+  friend bool operator>=(SoftExtended a, SoftExtended b) { return ordered(a, b) && !less(a, b); }
 
   // The nearest value to a decimal number written as [sign] digits [. digits]
   // [e [sign] digits] (at least one digit before the exponent), rounded once;
@@ -172,10 +173,11 @@ class SoftExtended {
     const int maxExponent = (1 << exponentBits) - 1;
     const int biased = static_cast<int>((bits >> fractionBits) & static_cast<Bits>(maxExponent));
     if (static_cast<unsigned>(biased - 1) < static_cast<unsigned>(maxExponent - 1)) [[likely]] {
-      const std::uint16_t signBit = (bits >> (fractionBits + exponentBits)) != 0 ? 0x8000 : 0;
-      const std::uint64_t fraction = bits & ((Bits{1} << fractionBits) - 1);
-      return {soft::kIntegerBit | (fraction << (63 - fractionBits)),
-              static_cast<std::uint16_t>(signBit | (biased - bias + 16383))};
+      // The fraction lands below the integer bit, the exponent's lowest bit
+      // on it and the rest beyond.
+      const auto signBit = static_cast<unsigned>(bits >> (fractionBits + exponentBits - 15)) & 0x8000u;
+      return {soft::kIntegerBit | (static_cast<std::uint64_t>(bits) << (63 - fractionBits)),
+              static_cast<std::uint16_t>(signBit | static_cast<unsigned>(biased - bias + 16383))};
     }
     if (static_cast<Bits>(bits << 1) == 0) return {0, static_cast<std::uint16_t>(bits != 0 ? 0x8000 : 0)};
     return fromBinarySpecial(bits, fractionBits, exponentBits, bias);
@@ -473,16 +475,10 @@ class SoftExtended {
       if (e > lz + 1) return {low << lz, static_cast<std::uint16_t>(signBit | (e - 1 - lz))};
       return {low << (e - 2), static_cast<std::uint16_t>(signBit)};  // subnormal, and exact
     }
-    // mb aligned below ma in 64 bits and 64 more (the lowest holding every
-    // bit shifted beyond them).
-    std::uint64_t hi = 0, lo = 1;
-    if (d < 128) [[likely]] {
-      const soft::u128 aligned = (static_cast<soft::u128>(mb) << 64) >> d;
-      hi = static_cast<std::uint64_t>(aligned >> 64);
-      lo = static_cast<std::uint64_t>(aligned);
-      const std::uint64_t lostMask = d > 64 ? (std::uint64_t{1} << ((d - 64) & 63)) - 1 : 0;
-      lo |= (mb & lostMask) != 0 ? 1 : 0;
-    }
+    if (d >= 64) [[unlikely]]
+      return addGeneral(a, b, subtract);
+    // mb aligned below ma: hi, and the bits shifted out in lo.
+    const std::uint64_t hi = mb >> d, lo = (mb << (63 - d)) << 1;
     if (!opposite) {
       const std::uint64_t sum = ma + hi;
       const std::uint64_t carry = sum < ma ? 1 : 0;  // one bit more
@@ -545,11 +541,16 @@ class SoftExtended {
 #endif
   }
 
-  static bool less(SoftExtended a, SoftExtended b) {
-    if (a.isNaN() || b.isNaN()) {
-      soft::stickyFlags |= soft::kInvalid;  // an ordered comparison signals
+  static bool ordered(SoftExtended a, SoftExtended b) {
+    if (a.isNaN() || b.isNaN()) [[unlikely]] {
+      soft::stickyFlags |= soft::kInvalid;
       return false;
     }
+    return true;
+  }
+
+  // a < b, for operands that are not NaNs.
+  static bool less(SoftExtended a, SoftExtended b) {
     if (a.isZero() && b.isZero()) return false;
     if (a.sign() != b.sign()) return a.sign();
     const soft::u128 ka = (static_cast<soft::u128>(a.exponent()) << 64) | a.m;

@@ -448,6 +448,24 @@ class SoftExtended {
     return x - lowest <= highest - lowest;
   }
 
+  // ma − mb·2^−d for d <= 1 and |a| >= |b| in exponent (e >= 2): exact in
+  // 65 bits, rounded at most by its lowest bit.
+  [[gnu::noinline]] static SoftExtended nearDifference(std::uint64_t ma, std::uint64_t mb, unsigned d, unsigned e,
+                                                       unsigned signBit) {
+    // Exact in 65 bits: ma·2 − mb·2^(1−d), in units of 2^(e − 16383 − 64).
+    const soft::u128 s = (static_cast<soft::u128>(ma) << 1) - (static_cast<soft::u128>(mb) << (1 - d));
+    const auto negative = static_cast<std::uint64_t>(s >> 127);
+    const soft::u128 magnitude = negative != 0 ? 0 - s : s;
+    signBit ^= static_cast<unsigned>(negative) << 15;
+    const auto high = static_cast<std::uint64_t>(magnitude >> 64);
+    const auto low = static_cast<std::uint64_t>(magnitude);
+    if (high != 0) return roundedNormal(signBit, (high << 63) | (low >> 1), low << 63, e);
+    if (low == 0) return {0, 0};  // x − x is +0
+    const auto lz = static_cast<unsigned>(std::countl_zero(low));
+    if (e > lz + 1) return {low << lz, static_cast<std::uint16_t>(signBit | (e - 1 - lz))};
+    return {low << (e - 2), static_cast<std::uint16_t>(signBit)};  // subnormal, and exact
+  }
+
   MODALSYNTH_SOFT_INLINE static SoftExtended add(SoftExtended a, SoftExtended b, bool subtract) {
     const unsigned ea = a.se & 0x7FFFu, eb = b.se & 0x7FFFu;
     // Below 0x7FFD a sum's carry cannot reach the infinities; from 2 up a
@@ -461,20 +479,7 @@ class SoftExtended {
     unsigned signBit = ea >= eb ? a.se & 0x8000u : (b.se ^ flip) & 0x8000u;
     const std::uint64_t ma = ea >= eb ? a.m : b.m, mb = ea >= eb ? b.m : a.m;
     const unsigned e = ea >= eb ? ea : eb, d = ea >= eb ? ea - eb : eb - ea;
-    if (opposite && d <= 1) {
-      // Exact in 65 bits: ma·2 − mb·2^(1−d), in units of 2^(e − 16383 − 64).
-      const soft::u128 s = (static_cast<soft::u128>(ma) << 1) - (static_cast<soft::u128>(mb) << (1 - d));
-      const auto negative = static_cast<std::uint64_t>(s >> 127);
-      const soft::u128 magnitude = negative != 0 ? 0 - s : s;
-      signBit ^= static_cast<unsigned>(negative) << 15;
-      const auto high = static_cast<std::uint64_t>(magnitude >> 64);
-      const auto low = static_cast<std::uint64_t>(magnitude);
-      if (high != 0) return roundedNormal(signBit, (high << 63) | (low >> 1), low << 63, e);
-      if (low == 0) return {0, 0};  // x − x is +0
-      const auto lz = static_cast<unsigned>(std::countl_zero(low));
-      if (e > lz + 1) return {low << lz, static_cast<std::uint16_t>(signBit | (e - 1 - lz))};
-      return {low << (e - 2), static_cast<std::uint16_t>(signBit)};  // subnormal, and exact
-    }
+    if (opposite && d <= 1) return nearDifference(ma, mb, d, e, signBit);
     if (d >= 64) [[unlikely]]
       return addGeneral(a, b, subtract);
     // mb aligned below ma: hi, and the bits shifted out in lo.

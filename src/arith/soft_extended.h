@@ -25,9 +25,11 @@
 #if defined(__GNUC__) || defined(__clang__)
 #define MODALSYNTH_SOFT_INLINE [[gnu::always_inline]] inline
 #define MODALSYNTH_SOFT_COLD [[gnu::noinline, gnu::cold]]
+#define MODALSYNTH_SOFT_NOINLINE [[gnu::noinline]]
 #else
 #define MODALSYNTH_SOFT_INLINE inline
 #define MODALSYNTH_SOFT_COLD
+#define MODALSYNTH_SOFT_NOINLINE
 #endif
 
 namespace modalsynth {
@@ -450,8 +452,8 @@ class SoftExtended {
 
   // ma − mb·2^−d for d <= 1 and |a| >= |b| in exponent (e >= 2): exact in
   // 65 bits, rounded at most by its lowest bit.
-  [[gnu::noinline]] static SoftExtended nearDifference(std::uint64_t ma, std::uint64_t mb, unsigned d, unsigned e,
-                                                       unsigned signBit) {
+  MODALSYNTH_SOFT_NOINLINE static SoftExtended nearDifference(std::uint64_t ma, std::uint64_t mb, unsigned d,
+                                                              unsigned e, unsigned signBit) {
     // Exact in 65 bits: ma·2 − mb·2^(1−d), in units of 2^(e − 16383 − 64).
     const soft::u128 s = (static_cast<soft::u128>(ma) << 1) - (static_cast<soft::u128>(mb) << (1 - d));
     const auto negative = static_cast<std::uint64_t>(s >> 127);

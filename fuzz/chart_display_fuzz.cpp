@@ -134,7 +134,7 @@ int chartDisplayInput(const std::uint8_t* data, std::size_t size) {
   includeXExtent(points, extent);
   if (!points.empty()) {
     const Range all{points.front().x, points.back().x};
-    require(extent.empty() || (all.contains(extent.min) && all.contains(extent.max)), "an x extent beyond the series");
+    require(!extent.valid() || (all.contains(extent.min) && all.contains(extent.max)), "an x extent beyond the series");
   }
   const Range visible = rawRange         ? Range{rawMin, rawMax}
                         : extent.valid() ? Range{extent.at(from), extent.at(to)}

@@ -50,7 +50,7 @@ std::string tickLabelFormat(const Range& range, double step) {
 }
 
 Range fittedRange(const Range& values) {
-  if (values.empty()) return {0, 1};
+  if (!values.valid()) return {0, 1};
   if (values.min == values.max) {
     const double pad = values.min == 0 ? 1 : std::abs(values.min) * 0.1;
     return {values.min - pad, values.max + pad};

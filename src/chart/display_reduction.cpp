@@ -169,7 +169,7 @@ std::optional<std::size_t> pointAt(std::span<const ChartPoint> points, double x)
 
 Range valueExtent(std::span<const ChartPoint> points, const Range& x) {
   Range y;
-  if (x.empty()) return y;
+  if (!x.valid()) return y;
   const auto first = firstAtOrAfter(points, x.min);
   for (auto p = first; p != points.end() && p->x <= x.max; ++p)
     if (std::isfinite(p->x)) y.include(p->y);

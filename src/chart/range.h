@@ -16,7 +16,6 @@ struct Range {
 
   // Whether the range holds a value: min <= max, neither of them NaN.
   bool valid() const { return min <= max; }
-  bool empty() const { return !valid(); }
   double span() const { return max - min; }
   bool contains(double v) const { return min <= v && v <= max; }
   // The value a fraction of the way from min to max.
@@ -31,7 +30,7 @@ struct Range {
   // Widens the range to hold v; values that are not finite are left out.
   void include(double v) {
     if (!std::isfinite(v)) return;
-    if (empty()) {
+    if (!valid()) {
       min = max = v;
       return;
     }

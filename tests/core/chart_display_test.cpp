@@ -227,7 +227,7 @@ TEST(AxisTicks, FittedRanges) {
   const std::vector<ChartPoint> points{{1, 5}, {2, 3}, {3, INFINITY}, {4, 9}, {5, 1}};
   EXPECT_EQ(valueExtent(points, {1.5, 4.5}), (Range{3, 9}));
   EXPECT_EQ(valueExtent(points, {2, 2}), (Range{3, 3}));
-  EXPECT_TRUE(valueExtent(points, {5.5, 6}).empty());
+  EXPECT_FALSE(valueExtent(points, {5.5, 6}).valid());
   const struct {
     Range values, fitted;
   } cases[] = {{{3, 9}, {2.7, 9.3}}, {{5, 5}, {4.5, 5.5}}, {{0, 0}, {-1, 1}}, {{}, {0, 1}}};

@@ -119,8 +119,7 @@ class SoftExtended {
     return __builtin_add_overflow(lo, (soft::kIntegerBit - 1) + (hi & 1), &ignored) ? 1 : 0;
   }
 
-  // Rounds value = s · 2^(e − 16383 − 127) once to the format (s > 0).
-  // hi (top bit set) and the bits below it in lo, rounded, for a biased
+  // hi (top bit set) and the bits below it in lo, rounded once, for a biased
   // exponent 1 <= e < 0x7FFE (a carry may raise it by one, never to 0x7FFF);
   // signBit is 0 or 0x8000.
   MODALSYNTH_SOFT_INLINE static SoftExtended roundedNormal(unsigned signBit, std::uint64_t hi, std::uint64_t lo,
@@ -133,6 +132,8 @@ class SoftExtended {
     return {hi, static_cast<std::uint16_t>(signBit | e)};
   }
 
+  // Rounds value = s · 2^(e − 16383 − 127) once to the format (s > 0): a
+  // normal or subnormal result, or an overflow.
   MODALSYNTH_SOFT_INLINE static SoftExtended roundPack(bool negative, soft::u128 s, int e) {
     const int lz = clz128(s);
     s <<= lz;
@@ -142,9 +143,7 @@ class SoftExtended {
       e = 0;
     }
     auto hi = static_cast<std::uint64_t>(s >> 64);
-    const auto lo = static_cast<std::uint64_t>(s);
-    constexpr std::uint64_t half = soft::kIntegerBit;
-    if (lo > half || (lo == half && (hi & 1) != 0)) {
+    if (roundsUp(hi, static_cast<std::uint64_t>(s)) != 0) {
       ++hi;
       if (hi == 0) {
         hi = soft::kIntegerBit;
@@ -185,6 +184,7 @@ class SoftExtended {
     return fromBinarySpecial(bits, fractionBits, exponentBits, bias);
   }
 
+  // An infinity, a NaN or a subnormal.
   template <class Bits>
   MODALSYNTH_SOFT_COLD static SoftExtended fromBinarySpecial(Bits bits, int fractionBits, int exponentBits, int bias) {
     const bool negative = (bits >> (fractionBits + exponentBits)) != 0;
@@ -199,14 +199,9 @@ class SoftExtended {
       return {soft::kIntegerBit | quiet | (fraction << (63 - fractionBits)),
               static_cast<std::uint16_t>(sign | soft::kMaxExponent)};
     }
-    if (e == 0) {
-      if (fraction == 0) return {0, sign};
-      const int lz = std::countl_zero(fraction);
-      // value = fraction · 2^(1 − bias − fractionBits)
-      return {fraction << lz, static_cast<std::uint16_t>(sign | (1 - bias - fractionBits + 63 - lz + 16383))};
-    }
-    return {soft::kIntegerBit | (fraction << (63 - fractionBits)),
-            static_cast<std::uint16_t>(sign | (e - bias + 16383))};
+    // A subnormal: value = fraction · 2^(1 − bias − fractionBits).
+    const int lz = std::countl_zero(fraction);
+    return {fraction << lz, static_cast<std::uint16_t>(sign | (1 - bias - fractionBits + 63 - lz + 16383))};
   }
 
   // The bits of the nearest binary value with `precision` significand bits
@@ -314,45 +309,11 @@ class SoftExtended {
       if (a.isInf() && b.isInf()) return a.sign() == b.sign() ? a : invalid();
       return a.isInf() ? a : b;
     }
-    {
-      // |a| >= |b| from here on, by selection rather than a branch.
-      const bool swap = ea < eb || (ea == eb && a.m < b.m);
-      const SoftExtended first = swap ? b : a, second = swap ? a : b;
-      a = first;
-      b = second;
-      const int eFirst = swap ? eb : ea, eSecond = swap ? ea : eb;
-      ea = eFirst;
-      eb = eSecond;
+    if (ea < eb || (ea == eb && a.m < b.m)) {  // |a| >= |b| from here on
+      std::swap(a, b);
+      std::swap(ea, eb);
     }
     const bool same = a.sign() == b.sign();
-    if (eb != 0 && ea < soft::kMaxExponent - 2) [[likely]] {
-      // Two normal operands, |a| >= |b|: b aligned below a in 64 bits and 64
-      // more (the lowest holding every bit shifted beyond them).
-      const int d = ea - eb;
-      std::uint64_t hi = 0, lo = 1;
-      if (d < 128) [[likely]] {
-        const soft::u128 aligned = (static_cast<soft::u128>(b.m) << 64) >> d;
-        hi = static_cast<std::uint64_t>(aligned >> 64);
-        lo = static_cast<std::uint64_t>(aligned);
-        const std::uint64_t lostMask = d > 64 ? (std::uint64_t{1} << ((d - 64) & 63)) - 1 : 0;
-        lo |= (b.m & lostMask) != 0 ? 1 : 0;
-      }
-      if (same) {
-        const std::uint64_t sum = a.m + hi;
-        const bool carry = sum < a.m;  // one bit more
-        const std::uint64_t top = carry ? (sum >> 1) | soft::kIntegerBit : sum;
-        const std::uint64_t below = carry ? (sum << 63) | (lo >> 1) | (lo & 1) : lo;
-        return roundedNormal(a.se & 0x8000u, top, below, static_cast<unsigned>(ea) + (carry ? 1 : 0));
-      }
-      if (d >= 2 && ea >= 2) {
-        // At most one bit of cancellation.
-        const std::uint64_t diff = a.m - hi - (lo != 0 ? 1 : 0);
-        const std::uint64_t low = 0 - lo;
-        const std::uint64_t shift = (diff >> 63) ^ 1;
-        return roundedNormal(a.se & 0x8000u, (diff << shift) | ((low >> 63) & shift), (low << shift) | (low & 1),
-                             static_cast<unsigned>(ea - static_cast<int>(shift)));
-      }
-    }
     if (ea == 0) ea = 1;
     if (eb == 0) eb = 1;
     const soft::u128 big = static_cast<soft::u128>(a.m) << 63;
@@ -377,17 +338,6 @@ class SoftExtended {
       return infinity(negative);
     }
     const soft::u128 product = static_cast<soft::u128>(a.m) * b.m;
-    if (ea != 0 && eb != 0) [[likely]] {
-      // Two normal operands: the product's top bit is bit 127 or 126.
-      auto hi = static_cast<std::uint64_t>(product >> 64);
-      auto lo = static_cast<std::uint64_t>(product);
-      const std::uint64_t top = hi >> 63, shift = top ^ 1;
-      hi = (hi << shift) | ((lo >> 63) & shift);
-      lo <<= shift;
-      const int e = ea + eb - 16383 + static_cast<int>(top);
-      if (e >= 1 && e < soft::kMaxExponent - 1) [[likely]]
-        return roundedNormal(negative ? 0x8000u : 0u, hi, lo, static_cast<unsigned>(e));
-    }
     if (a.m == 0 || b.m == 0) return {0, static_cast<std::uint16_t>(negative ? 0x8000 : 0)};
     if (ea == 0) ea = 1;
     if (eb == 0) eb = 1;
@@ -421,7 +371,6 @@ class SoftExtended {
       eb = 1 - lz;
     }
     // 65 quotient bits (the round bit included) and the remainder as sticky.
-    // (Selections instead of branches: either way is as likely.)
     const std::uint64_t high = ma >= mb ? 1 : 0;
     ma -= mb & (0 - high);
     const int e = ea - eb + 16383 - static_cast<int>(high ^ 1);
@@ -435,8 +384,6 @@ class SoftExtended {
     const std::uint64_t hi = high != 0 ? (q >> 1) | soft::kIntegerBit : q;
     const std::uint64_t round = high != 0 ? q & 1 : bit;
     const std::uint64_t sticky = (high != 0 ? r : r2Left) != 0 ? 1 : 0;
-    if (e >= 1 && e < soft::kMaxExponent - 1) [[likely]]
-      return roundedNormal(negative ? 0x8000u : 0u, hi, (round << 63) | sticky, static_cast<unsigned>(e));
     // The 65-bit quotient, with 62 more zero bits: its top is bit 126.
     return roundPack(negative, (((static_cast<soft::u128>(hi) << 1) | round) << 62) | sticky, e + 1);
   }

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -141,37 +140,11 @@ std::string outputPathProblem(const std::string& option, const std::string& path
   return {};
 }
 
-// The line that says why no parameter file could be made.
-std::string notMadeReason(const ParameterLocation& location) {
-  const std::string why = ": " + std::string(std::strerror(location.error));
-  switch (location.problem) {
-    case ParameterLocation::Problem::NoHome:
-      return msg::cli::kNoHome;
-    case ParameterLocation::Problem::NoExample:
-      return msg::cli::kExampleUnreadable + location.problemPath.string() + why;
-    case ParameterLocation::Problem::FolderNotMade:
-      return msg::cli::kFolderNotMade + location.problemPath.string() + why;
-    case ParameterLocation::Problem::FileNotWritten:
-    case ParameterLocation::Problem::None:
-      break;
-  }
-  return msg::cli::kFileNotWritten + location.problemPath.string() + why;
-}
-
 }  // namespace
 
 std::string unreadableReason(const ParameterFile& file) {
   const std::optional<FileProblem> problem = file.problem();
-  if (!problem) return {};
-  switch (problem->kind) {
-    case FileProblem::Folder:
-      return msg::cli::kIsFolder;
-    case FileProblem::NotRegular:
-      return msg::cli::kNotRegularFile;
-    case FileProblem::System:
-      break;
-  }
-  return std::strerror(problem->error);
+  return problem ? problemReason(*problem, kProblemWords) : std::string();
 }
 
 std::string locationNote(const ParameterLocation& location) {
@@ -184,7 +157,8 @@ std::string locationNote(const ParameterLocation& location) {
                              ? kPrefix + msg::cli::kNoParameterFileBeside + places.beside.string() + msg::cli::kExists
                              : kPrefix + msg::cli::kNoParameterFile + places.beside.string() + msg::cli::kNor +
                                    places.perUser.string() + msg::cli::kExists;
-      return line + msg::cli::kCannotBeMade + notMadeReason(location) + ")" + msg::cli::kEveryValueDefault;
+      return line + msg::cli::kCannotBeMade + problemReason(location, kProblemWords) + ")" +
+             msg::cli::kEveryValueDefault;
     }
     case ParameterLocation::Source::Beside:
     case ParameterLocation::Source::PerUser:

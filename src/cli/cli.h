@@ -17,6 +17,7 @@
 #include "chart/chart_data.h"
 #include "params/parameter_file.h"
 #include "params/parameter_location.h"
+#include "report/messages.h"
 
 namespace modalsynth::cli {
 
@@ -29,6 +30,16 @@ struct Options {
 };
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Options& options = {});
+
+// Why the parameter file could not be made or read, in the tool's words.
+inline constexpr ProblemWords kProblemWords{msg::cli::kNoHome,
+                                            msg::cli::kExampleUnreadable,
+                                            msg::cli::kFolderNotMade,
+                                            msg::cli::kFileNotWritten,
+                                            msg::cli::kIsFolder,
+                                            msg::cli::kNotRegularFile,
+                                            ": ",
+                                            ""};
 
 // Why the parameter file cannot be read now ("No such file or directory",
 // "Is a directory", "Not a regular file"); empty when it can.

@@ -2,7 +2,6 @@
 #include "synthesis/load_notice.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "params/number_syntax.h"
 #include "report/messages.h"
@@ -67,23 +66,15 @@ const char* valueForm(std::size_t n) {
   return text::kValueForms[2];
 }
 
-std::string systemReason(int error) { return std::strerror(error); }
-
-std::string missingReason(const ParameterLocation& location) {
-  const std::string why = " (" + systemReason(location.error) + ")";
-  switch (location.problem) {
-    case ParameterLocation::Problem::NoHome:
-      return text::kNoHome;
-    case ParameterLocation::Problem::NoExample:
-      return text::kNoExample + location.problemPath.string() + why;
-    case ParameterLocation::Problem::FolderNotMade:
-      return text::kFolderNotMade + location.problemPath.string() + why;
-    case ParameterLocation::Problem::FileNotWritten:
-    case ParameterLocation::Problem::None:
-      break;
-  }
-  return text::kFileNotWritten + location.problemPath.string() + why;
-}
+// Why the parameter file could not be made or read, in the window's words.
+constexpr ProblemWords kProblemWords{text::kNoHome,
+                                     text::kNoExample,
+                                     text::kFolderNotMade,
+                                     text::kFileNotWritten,
+                                     text::kIsFolder,
+                                     text::kNotRegularFile,
+                                     " (",
+                                     ")"};
 
 std::string fileNotice(const ParameterLocation& location, const std::optional<FileProblem>& fileProblem,
                        std::string_view sep) {
@@ -93,14 +84,11 @@ std::string fileNotice(const ParameterLocation& location, const std::optional<Fi
     std::string out = places.perUser.empty()
                           ? text::kMissingOnly + places.beside.string()
                           : text::kMissing + places.beside.string() + text::kMissingNor + places.perUser.string();
-    return out + text::kNotMade + missingReason(location) + text::kEveryValueDefault;
+    return out + text::kNotMade + problemReason(location, kProblemWords) + text::kEveryValueDefault;
   }
   if (fileProblem) {
-    std::string why = fileProblem->kind == FileProblem::Folder       ? std::string(text::kIsFolder)
-                      : fileProblem->kind == FileProblem::NotRegular ? std::string(text::kNotRegularFile)
-                                                                     : systemReason(fileProblem->error);
-    return text::kUnreadableFile + location.path.string() + text::kUnreadableFileWhy + " (" + why + ")" +
-           text::kEveryValueDefault;
+    return text::kUnreadableFile + location.path.string() + text::kUnreadableFileWhy + " (" +
+           problemReason(*fileProblem, kProblemWords) + ")" + text::kEveryValueDefault;
   }
   if (location.source == Source::Created)
     return text::kCreated + location.path.string() + text::kCreatedSeparator + inQuotes(sep) + text::kCreatedAdvice;

@@ -8,18 +8,10 @@
 # own from the shipped example, with the decimal separator in force. Then
 # the same for `cmake --install` into a folder of WORK.
 
-function(fail)
-  message(FATAL_ERROR ${ARGN})
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/package_support.cmake")
 
-file(REMOVE_RECURSE "${WORK}")
+make_package(TGZ "modalsynth-${VERSION}-Linux.tar.gz" archive)
 file(MAKE_DIRECTORY "${WORK}/unpacked")
-execute_process(COMMAND "${CPACK}" -G TGZ --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK}/package"
-                RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
-set(archive "${WORK}/package/modalsynth-${VERSION}-Linux.tar.gz")
-if(NOT status EQUAL 0 OR NOT EXISTS "${archive}")
-  fail("cpack did not make ${archive}:\n${log}")
-endif()
 execute_process(COMMAND "${CMAKE_COMMAND}" -E tar xzf "${archive}" WORKING_DIRECTORY "${WORK}/unpacked"
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

@@ -7,19 +7,9 @@
 # contents, sweeps from its unpacked tree with an empty home folder, and has
 # lintian report no error.
 
-function(fail)
-  message(FATAL_ERROR ${ARGN})
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/package_support.cmake")
 
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
-execute_process(COMMAND "${CPACK}" -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK}/package"
-                RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
-file(GLOB packages "${WORK}/package/modalsynth_${VERSION}_*.deb")
-list(LENGTH packages count)
-if(NOT status EQUAL 0 OR NOT count EQUAL 1)
-  fail("cpack -G DEB did not make modalsynth_${VERSION}_<arch>.deb:\n${log}")
-endif()
+make_package(DEB "modalsynth_${VERSION}_*.deb" packages)
 
 # Fields: the dependencies come from the programs' libraries.
 execute_process(COMMAND dpkg-deb --field "${packages}" Package Version Depends OUTPUT_VARIABLE fields)

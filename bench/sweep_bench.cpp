@@ -118,32 +118,13 @@ void BM_CheckedEveryOperation(benchmark::State& state) {
 // The sweep's degree loop over the extended type T: fast evaluation, a flag
 // test per degree, the checked evaluation where a flag is raised.
 template <class T>
-struct StickyFlags {
-  static void clear() { soft::stickyFlags = 0; }
-  static bool raised() { return soft::stickyFlags != 0; }
-};
-#if !(defined(MODALSYNTH_SOFTWARE_EXTENDED) && MODALSYNTH_SOFTWARE_EXTENDED)
-template <>
-struct StickyFlags<long double> {
-  static void clear() { clearFloatFaultFlags(); }
-  static bool raised() { return floatFaultFlagsRaised(); }
-};
-#endif
-
-template <class T>
 float degreeLoop(const ParameterSet& in) {
-  using Fast = UncheckedOn<T>;
   using Slow = CheckedOn<T>;
   ParameterSet ps = in;
   float eMin = 9999999827968.0f;
-  StickyFlags<T>::clear();
+  FaultFlags<T>::clear();
   for (ps.alfa = ps.alfa1; ps.alfa < ps.alfa2; ps.alfa = single(Ext<Slow>(ps.alfa) + Ext<Slow>(ps.alfastep))) {
-    formulas::DegreeValues v = formulas::evaluateDegree<Fast>(ps);
-    floatFence(v, ps);
-    if (StickyFlags<T>::raised()) [[unlikely]] {
-      v = formulas::evaluateDegree<Slow>(ps);
-      StickyFlags<T>::clear();
-    }
+    const formulas::DegreeValues v = formulas::evaluateDegreeGuarded<T>(ps);
     if (!v.applicable) break;
     if (v.e < eMin) eMin = v.e;
   }

@@ -60,14 +60,14 @@ namespace {
 constexpr std::uint32_t kFaultBits = 0x01 | 0x04 | 0x08;
 }  // namespace
 
-void clearFloatFaultFlags() noexcept {
+void clearHardwareFaultFlags() noexcept {
   std::uint32_t csr = 0;
   asm volatile("fnclex\n\tstmxcsr %0" : "=m"(csr));
   csr &= ~std::uint32_t{0x3F};
   asm volatile("ldmxcsr %0" : : "m"(csr));
 }
 
-bool floatFaultFlagsRaised() noexcept {
+bool hardwareFaultFlagsRaised() noexcept {
   std::uint16_t status = 0;
   std::uint32_t csr = 0;
   asm volatile("fnstsw %0\n\tstmxcsr %1" : "=m"(status), "=m"(csr));

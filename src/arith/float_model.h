@@ -173,14 +173,28 @@ inline float storeSingle(extended x) { return Checked::single(x); }
 inline double storeDouble(extended x) { return Checked::dbl(x); }
 
 // The sticky exception flags for invalid operation, division by zero and
-// overflow: the hardware's (x87 and SSE), or the software type's.
-#if defined(MODALSYNTH_SOFTWARE_EXTENDED) && MODALSYNTH_SOFTWARE_EXTENDED
-inline void clearFloatFaultFlags() noexcept { soft::stickyFlags = 0; }
-inline bool floatFaultFlagsRaised() noexcept { return soft::stickyFlags != 0; }
-#else
-void clearFloatFaultFlags() noexcept;
-bool floatFaultFlagsRaised() noexcept;
+// overflow of an extended type: the software type's own, or for the x87 long
+// double the hardware's (x87 and SSE).
+template <class T>
+struct FaultFlags;
+template <>
+struct FaultFlags<SoftExtended> {
+  static void clear() noexcept { soft::stickyFlags = 0; }
+  static bool raised() noexcept { return soft::stickyFlags != 0; }
+};
+#if !(defined(MODALSYNTH_SOFTWARE_EXTENDED) && MODALSYNTH_SOFTWARE_EXTENDED)
+void clearHardwareFaultFlags() noexcept;
+bool hardwareFaultFlagsRaised() noexcept;
+template <>
+struct FaultFlags<long double> {
+  static void clear() noexcept { clearHardwareFaultFlags(); }
+  static bool raised() noexcept { return hardwareFaultFlagsRaised(); }
+};
 #endif
+
+// The flags of `extended`.
+inline void clearFloatFaultFlags() noexcept { FaultFlags<extended>::clear(); }
+inline bool floatFaultFlagsRaised() noexcept { return FaultFlags<extended>::raised(); }
 
 // Forces the values to be computed before the next flag test: their
 // computation cannot move past this point.

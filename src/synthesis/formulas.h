@@ -133,4 +133,19 @@ DegreeValues evaluateDegree(ParameterSet& ps) {
   return v;
 }
 
+// One degree as the sweep evaluates it, over the extended type T: at full
+// speed and, when T's fault flags say an operation failed, again operation by
+// operation, which throws at the first failing one. The flags are clear on
+// entry and on return.
+template <class T>
+DegreeValues evaluateDegreeGuarded(ParameterSet& ps) {
+  DegreeValues v = evaluateDegree<UncheckedOn<T>>(ps);
+  floatFence(v, ps);
+  if (FaultFlags<T>::raised()) [[unlikely]] {
+    v = evaluateDegree<CheckedOn<T>>(ps);
+    FaultFlags<T>::clear();
+  }
+  return v;
+}
+
 }  // namespace modalsynth::formulas

@@ -46,19 +46,6 @@ bool RunSingleDegree(ParameterSet& ps, const ParameterFile& file, std::string_vi
 
 namespace {
 
-// The degree loop: evaluates at full speed and, when the hardware flags say an
-// operation failed, evaluates the degree again operation by operation, which
-// throws at the first failing one.
-formulas::DegreeValues evaluate(ParameterSet& ps) {
-  formulas::DegreeValues v = formulas::evaluateDegree<Unchecked>(ps);
-  floatFence(v, ps);
-  if (floatFaultFlagsRaised()) [[unlikely]] {
-    v = formulas::evaluateDegree<Checked>(ps);
-    clearFloatFaultFlags();
-  }
-  return v;
-}
-
 void sweepBody(ParameterSet& ps, ReportSink& report, ChartSink& chart, SweepResult& r) {
   r = SweepResult{};
   SweepResult::End ending = SweepResult::End::Completed;
@@ -73,7 +60,7 @@ void sweepBody(ParameterSet& ps, ReportSink& report, ChartSink& chart, SweepResu
   ps.alfa = ps.alfa1;
   clearFloatFaultFlags();
   while (ps.alfa < ps.alfa2) {
-    const formulas::DegreeValues v = evaluate(ps);
+    const formulas::DegreeValues v = formulas::evaluateDegreeGuarded<extended>(ps);
     if (!v.applicable) {
       AddReportLine(report, msg::kNotApplicable, {ps.alfa});
       chart.setStatusLine(report.lastLine());

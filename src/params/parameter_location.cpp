@@ -116,9 +116,49 @@ bool writeAll(int fd, const std::string& text) {
 
 enum class Placed { Created, WasThere, Failed };
 
+// Errors by which a link or a rename says the file system or the C library
+// cannot do it at all (WebAssembly's, under node, refuses every hard link
+// with EMLINK), as opposed to a fault of this folder or file.
+bool cannotDoIt(int error) {
+  return error == EPERM || error == EMLINK || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP ||
+         error == ENOTSUP;
+}
+
+// Moves the finished `temporary` to `target` without replacing a file there:
+// a hard link where the file system has them, else a rename that never
+// replaces, else (a C library with neither) a look at the target and a plain
+// rename. Only that last way can replace a file made in the moment between,
+// and such a file can only be another copy of the same example.
+Placed moveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& target, int& error) {
+  if (::link(temporary.c_str(), target.c_str()) == 0) return Placed::Created;
+  if (errno == EEXIST) return Placed::WasThere;
+  const int linkError = errno;
+  if (!cannotDoIt(linkError)) {
+    error = linkError;
+    return Placed::Failed;
+  }
+#if defined(RENAME_NOREPLACE)
+  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return Placed::Created;
+  if (errno == EEXIST) return Placed::WasThere;
+  if (!cannotDoIt(errno)) {
+    error = errno;
+    return Placed::Failed;
+  }
+#endif
+  struct stat there {};
+  if (::lstat(target.c_str(), &there) == 0) return Placed::WasThere;
+  if (errno != ENOENT) {
+    error = errno;
+    return Placed::Failed;
+  }
+  if (::rename(temporary.c_str(), target.c_str()) == 0) return Placed::Created;
+  error = errno;
+  return Placed::Failed;
+}
+
 // Puts `text` at `target` unless a file is there: a temporary file in the
-// same folder, written and synced, then linked (or renamed without
-// replacing) into place. An existing file is left alone.
+// same folder, written and synced, then moved into place without replacing
+// anything. An existing file is left alone.
 Placed placeNewFile(const std::filesystem::path& target, const std::string& text, int& error) {
   const std::filesystem::path folder = target.parent_path();
   std::filesystem::path temporary;
@@ -147,29 +187,7 @@ Placed placeNewFile(const std::filesystem::path& target, const std::string& text
     return Placed::Failed;
   }
 
-  Placed placed;
-  if (::link(temporary.c_str(), target.c_str()) == 0) {
-    placed = Placed::Created;
-  } else if (errno == EEXIST) {
-    placed = Placed::WasThere;
-  } else {
-    // A file system without hard links: a rename that never replaces.
-    const int linkError = errno;
-#if defined(RENAME_NOREPLACE)
-    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-      placed = Placed::Created;
-    } else if (errno == EEXIST) {
-      placed = Placed::WasThere;
-    } else {
-      error = (errno == EINVAL || errno == ENOSYS) ? linkError : errno;
-      placed = Placed::Failed;
-    }
-#else
-    // A C library without renameat2 (WebAssembly's): the link's error stands.
-    error = linkError;
-    placed = Placed::Failed;
-#endif
-  }
+  const Placed placed = moveIntoPlace(temporary, target, error);
   ::unlink(temporary.c_str());
   if (placed == Placed::Created) {
     Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

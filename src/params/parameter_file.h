@@ -91,7 +91,7 @@ class ParameterFile {
 // point gets ".txt" appended.
 std::filesystem::path parameterFilePathFor(const std::string& executablePath);
 
-// The full path of the running executable.
+// The full path of the running executable (under node, of its script).
 std::string executablePath();
 
 }  // namespace modalsynth

@@ -10,11 +10,13 @@
 // the program (<prefix>/share/modalsynth/examples/modalsynth.txt beside
 // <prefix>/bin), its numbers written with the decimal separator in force.
 // An existing file is never changed, and the new one appears whole or not at
-// all: it is written to a temporary file in the same folder and then linked
+// all: it is written to a temporary file in the same folder and then moved
 // into place only if no file is there, so that two programs starting at
-// once, or a crash, never leave a half-written or replaced file. When (2)
-// cannot be made, the command reads as with a missing file (every value 0.1)
-// and the location says why.
+// once, or a crash, never leave a half-written or replaced file (but under
+// node, whose file system can neither link nor rename without replacing, two
+// programs starting in the same instant may each put the same copy there).
+// When (2) cannot be made, the command reads as with a missing file (every
+// value 0.1) and the location says why.
 
 #include <filesystem>
 #include <string>

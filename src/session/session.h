@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// One command from start to result, for every front end: where the
+// parameters come from, the decimal separator and the command in; the
+// report lines and the chart's points out through the sinks, and what was
+// found on the way in one result. The front ends only render that result
+// (the command-line tool as text, JSON and an exit status; the window as its
+// notice and boxes; the page as its notice and dialog).
+//
+// The steps: find the parameter file (making the per-user copy from the
+// example when there is none, parameter_location.h), look once whether it
+// can be read, parse the typed degree, load and echo the thirteen inputs,
+// run the command. Nothing escapes as an exception: an error that ends the
+// command is in the result, after what the command had written.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chart/chart_sink.h"
+#include "params/parameter_set.h"
+#include "report/report_log.h"
+#include "session/file_trouble.h"
+#include "synthesis/sweep_result.h"
+
+namespace modalsynth {
+
+// Where a command's parameters come from.
+class ParameterSource {
+ public:
+  enum class Kind {
+    Named,   // a file the user named: read as it is, never made
+    Places,  // the file beside the program, else the per-user file (made from the example)
+    Text,    // a text held in memory, read with the file's rules
+  };
+
+  // A file the user named.
+  static ParameterSource namedFile(std::filesystem::path path);
+  // The usual places for a program whose file beside it is `beside`, under
+  // the environment now (parameter_location.h).
+  static ParameterSource usualPlaces(std::filesystem::path beside);
+  // The per-user file made from this example when it is not there: the
+  // build's own copy beside the programs.
+  static ParameterSource copyOfExample(std::filesystem::path example, std::filesystem::path target);
+  // A parameter text held in memory; `name` is what the result calls it.
+  static ParameterSource text(std::string contents, std::string name);
+
+  Kind kind() const { return kind_; }
+  // The named file, the file beside the program, the copy's target, or the
+  // text's name.
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  friend struct SessionAccess;
+  Kind kind_ = Kind::Named;
+  std::filesystem::path path_;
+  std::filesystem::path example_;  // copyOfExample
+  std::string contents_;           // text
+};
+
+// modalsynth.txt in the folder of the running program (the command-line
+// tool's file beside it).
+std::filesystem::path parameterFileInProgramFolder();
+// The running program's own path with ".txt" for its extension (the
+// window's file beside it).
+std::filesystem::path parameterFileNamedLikeProgram();
+// The decimal separator of the user's regional settings, read now.
+std::string regionalSeparator();
+
+enum class SessionCommand {
+  Locate,        // find (or make) the parameter file; nothing is read
+  Sweep,         // the stability-degree sweep
+  Coefficients,  // the coefficients for a typed degree
+};
+
+struct SessionRequest {
+  ParameterSource source = ParameterSource::namedFile({});
+  // The separator numbers are read with; empty: the regional one.
+  std::string decimalSeparator;
+  SessionCommand command = SessionCommand::Sweep;
+  std::string typedDegree;  // Coefficients
+  // A typed degree that is not a number ends the command before anything is
+  // read (the command-line tool), rather than after the load and its echo
+  // (the window).
+  bool refuseDegreeBeforeLoad = false;
+};
+
+// Where the parameters came from.
+struct ParameterOrigin {
+  enum class Kind {
+    Named,    // the file the user named
+    Beside,   // the file beside the program
+    PerUser,  // the per-user file, there already
+    Created,  // the per-user file, made now from the example
+    Missing,  // none could be found or made: every value reads as missing
+    Text,     // a text held in memory
+  };
+  Kind kind = Kind::Missing;
+  std::filesystem::path path;     // the file read (the text's name); empty when Missing
+  std::filesystem::path beside;   // Places: the file beside the program
+  std::filesystem::path perUser;  // Places: the per-user file; empty when no home folder is known
+  // Missing: why the per-user file could not be made.
+  FileTrouble notMade;
+};
+
+// A value the load could not read, so that the default stands in for it.
+struct ValueNotRead {
+  enum class Reason { MissingSection, MissingKey, Empty, NotANumber };
+  std::string section;  // as the file spells it (as asked for when missing)
+  std::string key;
+  std::optional<std::string> text;  // the value text, where there is one
+  Reason reason = Reason::NotANumber;
+};
+
+struct SessionResult {
+  // How the command ended.
+  enum class End {
+    Located,       // Locate: done
+    Unreadable,    // the named file cannot be read: nothing ran
+    NotANumber,    // Coefficients: the typed degree is not a number
+    Completed,     // the command ran to its end (a sweep's own ending is in `sweep`)
+    Error,         // an error ended it (`error`)
+  };
+
+  ParameterOrigin origin;
+  std::string decimalSeparator;  // the one the numbers were read with
+  // Why the file that was found cannot be read; None when it can (or when
+  // there is none).
+  FileTrouble unreadable;
+  // Every value the load could not read, in the order they are read.
+  std::vector<ValueNotRead> valuesNotRead;
+  // The thirteen inputs, once the load is complete.
+  std::optional<ParameterSet> inputs;
+  // Coefficients: the typed degree, stored as a single, when it is a number.
+  std::optional<float> degree;
+  // Coefficients: the coefficients reported for it.
+  struct Coefficients {
+    float alfa, Ke, b2, b1;
+  };
+  std::optional<Coefficients> coefficients;
+  // Sweep: how it ended and what it found.
+  SweepResult sweep;
+  End end = End::Error;
+  // The error's message (the error box appends its full stop); empty when none.
+  std::string error;
+
+  // The file whose values were read: the path, unless there was none or it
+  // could not be read.
+  std::optional<std::filesystem::path> fileRead() const;
+};
+
+// Runs one command. The parameter set receives the inputs and coefficients
+// as the computation writes them; report lines and chart points go to the
+// sinks as they are made.
+SessionResult runSession(const SessionRequest& request, ParameterSet& ps, ReportSink& report, ChartSink& chart);
+
+}  // namespace modalsynth

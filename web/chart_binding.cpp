@@ -48,6 +48,7 @@ AxisRange automaticRangeOf(const Range& values) { return automaticRange(values);
 double tickStepOf(const Range& range) { return tickStep(range); }
 std::string tickLabelFormatOf(const Range& range, double step) { return tickLabelFormat(range, step); }
 Range fittedRangeOf(const Range& values) { return fittedRange(values); }
+bool resolvableRange(const Range& range) { return range.resolvable(); }
 
 // A tick label as the desktop's axis writes it: the printf conversion that
 // tickLabelFormat() chose ("%.Nf", "%.Ne" or "%g"), with a point for the
@@ -240,6 +241,7 @@ EMSCRIPTEN_BINDINGS(modalsynth_chart) {
   function("tickDecimals", &tickDecimals);
   function("tickLabelFormat", &tickLabelFormatOf);
   function("fittedRange", &fittedRangeOf);
+  function("resolvable", &resolvableRange);
   function("tickLabel", &tickLabel);
   function("axisTicks", &axisTicks);
   function("chartTexts", &chartTexts);

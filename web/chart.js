@@ -145,11 +145,10 @@ export class SweepChart {
     for (let s = 0; s < columns.length; ++s) {
       const ys = columns[s];
       const n = Math.min(xs.length, ys.length);
+      const first = (a) => (a.length === n ? a : Array.prototype.slice.call(a, 0, n));
       const view = this.content.fill(s, n);
-      for (let i = 0, k = 0; i < n; ++i, k += 2) {
-        view[k] = xs[i];
-        view[k + 1] = ys[i];
-      }
+      view.set(first(xs), 0);
+      view.set(first(ys), n);
       this.content.finish(s);
     }
     this._newContent();

@@ -8,7 +8,7 @@
 // in the core's layout, each with its block index, so that a redraw reduces
 // a million points per series to a few per pixel column. Points go in
 // through a view of the content's own memory (fill, then finish): the page
-// writes them there once, with no copy through JavaScript arrays. The views
+// copies its x and y arrays there whole. The views
 // it hands out (fill, reduce) are valid until the next call into the module.
 
 #include <emscripten/bind.h>
@@ -138,15 +138,24 @@ class ChartContent {
   std::size_t count(int series) const { return at(series).size(); }
 
   // Makes room for n points of a series and returns a Float64Array of 2n
-  // doubles over them, x and y by turns, in ascending x; finish() then takes
-  // them. The series shows nothing until then.
+  // doubles: the n x values (ascending), then the n y values; finish() then
+  // takes them as the series' points. The series shows nothing until then.
   val fill(int series, std::size_t n) {
-    auto& points = at(series);
+    at(series).clear();
     index(series).clear();
-    points.assign(checked(series) < kSweepSeries ? n : 0, ChartPoint{});
-    return val(emscripten::typed_memory_view(2 * points.size(), reinterpret_cast<double*>(points.data())));
+    incomingSeries_ = series;
+    incoming_.assign(checked(series) < kSweepSeries ? 2 * n : 0, 0.0);
+    return val(emscripten::typed_memory_view(incoming_.size(), incoming_.data()));
   }
-  void finish(int series) { index(series) = BlockIndex::of(at(series)); }
+  void finish(int series) {
+    auto& points = at(series);
+    const std::size_t n = series == incomingSeries_ ? incoming_.size() / 2 : 0;
+    points.resize(n);
+    for (std::size_t i = 0; i < n; ++i) points[i] = {incoming_[i], incoming_[n + i]};
+    std::vector<double>().swap(incoming_);
+    incomingSeries_ = -1;
+    index(series) = BlockIndex::of(points);
+  }
   void clear() {
     for (auto& p : points_) p = {};
     for (auto& i : indexes_) i.clear();
@@ -229,6 +238,8 @@ class ChartContent {
   std::array<std::vector<ChartPoint>, kSweepSeries + 1> points_;
   std::array<BlockIndex, kSweepSeries + 1> indexes_;
   std::vector<ChartPoint> reduced_;
+  std::vector<double> incoming_;  // fill()'s x and y values
+  int incomingSeries_ = -1;
 };
 
 EMSCRIPTEN_BINDINGS(modalsynth_chart) {

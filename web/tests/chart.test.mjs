@@ -392,10 +392,16 @@ test("a million points a series draw at once and keep a lone spike", async () =>
   const result = await page.evaluate(
     (n, k) => {
       const data = sweep({ count: n, step: 2.06 / n, spikeAt: k, spike: 50 });
-      const t0 = performance.now();
-      chart.setSeries(data);
-      chart.render();
-      const first = performance.now() - t0;
+      // The first sweep also grows the module's memory; the second is as
+      // every later one.
+      const sweeps = [];
+      for (let i = 0; i < 2; ++i) {
+        const t0 = performance.now();
+        chart.setSeries(data);
+        const taken = performance.now() - t0;
+        chart.render();
+        sweeps.push([taken, performance.now() - t0 - taken]);
+      }
       const times = [];
       for (let i = 0; i < 5; ++i) {
         const t = performance.now();
@@ -420,13 +426,13 @@ test("a million points a series draw at once and keep a lone spike", async () =>
       const r = chart.visibleRanges;
       const columns = Math.round(chart.plotRect.width * devicePixelRatio);
       const kept = [0, 1, 2].map((s) => chart.content.reduceForDisplay(s, r.x, columns).length / 2);
-      return { first, median: times[2], plainMs, kept, ranges: r, plot: chart.plotRect, spikeX: data.alfa[k] };
+      return { sweeps, median: times[2], plainMs, kept, ranges: r, plot: chart.plotRect, spikeX: data.alfa[k] };
     },
     count,
     spikeAt,
   );
   figures.push(
-    `1e6 points a series (3 series): setSeries and first draw ${result.first.toFixed(1)} ms, a redraw ${result.median.toFixed(1)} ms ` +
+    `1e6 points a series (3 series): setSeries then its draw ${result.sweeps.map(([s, d]) => `${s.toFixed(1)} + ${d.toFixed(1)} ms`).join(" (first), ")} (later); a redraw ${result.median.toFixed(1)} ms ` +
       `(median of 5); points drawn per series ${result.kept.join(", ")}; the same 3e6 points through a plain canvas path ${result.plainMs.toFixed(1)} ms`,
   );
   check(result.kept.every((k) => k < 4 * 800), `the reduction kept too many points: ${result.kept}`);

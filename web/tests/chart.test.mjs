@@ -173,6 +173,10 @@ test("a sweep draws e in blue, u in green and u0 in red, on the core's automatic
     const after = await page.evaluate(() => census());
     check(after.blue + after.green + after.red === 0, `${how} leaves coloured pixels: ${JSON.stringify(after)}`);
   }
+  // A sweep of one degree shows each series as a marker.
+  await drawSweep(page, { count: 1, first: 1.46 });
+  const lone = await page.evaluate(() => census());
+  check(lone.blue > 10 && lone.green > 10 && lone.red > 10, `a lone degree shows no markers: ${JSON.stringify(lone)}`);
   check(page.problems.length === 0, page.problems.join("\n"));
   await page.close();
 });
@@ -333,16 +337,18 @@ test("the read-out shows the nearest degree's alfa, e, u and u0 as the report wr
   const page = await openChart();
   await drawSweep(page);
   const { plot, ranges } = await state(page);
-  // alfa 2.013 lies nearest to the degree 2.02 (index 51).
-  const alfa = 2.013;
-  const x = plot.left + (plot.width * (alfa - ranges.x.min)) / (ranges.x.max - ranges.x.min);
-  await page.mouse.move(x, plot.top + plot.height / 2);
-  const text = (await state(page)).readout;
-  const expected = await page.evaluate(() => {
-    const s = sweep();
-    return `alfa=${s.alfa[51].toFixed(5)}\ne=${s.e[51].toFixed(3)}\nu=${s.u[51].toFixed(3)}\nu0=5.000`;
-  });
-  check(text === expected, `read-out ${JSON.stringify(text)}, expected ${JSON.stringify(expected)}`);
+  // A quarter of a step either side of the degrees 2.00 (index 50) and 2.02
+  // (index 51): the nearest one speaks.
+  for (const [alfa, degree] of [[2.015, 51], [2.005, 50], [1.995, 50]]) {
+    const x = plot.left + (plot.width * (alfa - ranges.x.min)) / (ranges.x.max - ranges.x.min);
+    await page.mouse.move(x, plot.top + plot.height / 2);
+    const text = (await state(page)).readout;
+    const expected = await page.evaluate((i) => {
+      const s = sweep();
+      return `alfa=${s.alfa[i].toFixed(5)}\ne=${s.e[i].toFixed(3)}\nu=${s.u[i].toFixed(3)}\nu0=5.000`;
+    }, degree);
+    check(text === expected, `read-out at alfa ${alfa}: ${JSON.stringify(text)}, expected ${JSON.stringify(expected)}`);
+  }
   // The read-out is drawn over the plot, never into the picture.
   const shown = await page.evaluate(() => {
     const o = document.querySelectorAll("#chart canvas")[1];
@@ -489,6 +495,21 @@ test("the chart follows its container's size, down to a phone's", async () => {
     check(got.plot.width > w * 0.55 && got.plot.height > h * 0.45, `a cramped plot ${JSON.stringify(got.plot)} in ${w}×${h}`);
     check(got.colours.blue > 50 && got.colours.green > 50, `curves missing at ${w}×${h}`);
   }
+  // A container without a height of its own takes the desktop chart's shape.
+  const shape = await page.evaluate(async () => {
+    const { SweepChart } = await import("../chart.js");
+    const div = document.createElement("div");
+    div.style.width = "600px";
+    document.body.append(div);
+    const other = new SweepChart(div, core);
+    await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+    const canvas = div.querySelector("canvas");
+    const got = [canvas.width, canvas.height];
+    other.destroy();
+    div.remove();
+    return got;
+  });
+  check(shape[0] === 600 && Math.abs(shape[1] - (600 * 337) / 748) <= 1, `an unsized container gives ${shape}`);
   // The long status line is shortened on the narrow chart, whole in the tooltip over the title.
   await page.evaluate(() => {
     const c = document.getElementById("chart");

@@ -200,6 +200,7 @@ export class SweepChart {
     this.resizeObserver.disconnect();
     if (this.dprQuery) this.dprQuery.removeEventListener("change", this.dprListener);
     if (this.frame) cancelAnimationFrame(this.frame);
+    for (const [type, listener] of Object.entries(this.focusListeners)) this.focusTarget.removeEventListener(type, listener);
     this.wrapper.remove();
     this.content.delete();
   }
@@ -327,10 +328,22 @@ export class SweepChart {
     wrapper.style.cssText = "position:absolute;inset:0;overflow:hidden;";
     const canvas = document.createElement("canvas");
     canvas.className = "sweep-chart-canvas";
-    canvas.tabIndex = 0;
-    canvas.setAttribute("role", "img");
-    canvas.setAttribute("aria-label", this.texts.accessibleName);
-    canvas.setAttribute("aria-describedby", `${id}-status`);
+    // The chart takes the keyboard focus and speaks to screen readers as an
+    // image named «График» described by the status line; a container that
+    // is focusable already (a tabindex of its own) is the focus and names
+    // itself, and the canvas is then left out for screen readers.
+    this.ownsFocus = !this.element.hasAttribute("tabindex");
+    this.focusTarget = this.ownsFocus ? canvas : this.element;
+    if (this.ownsFocus) {
+      canvas.tabIndex = 0;
+      canvas.setAttribute("role", "img");
+      canvas.setAttribute("aria-label", this.texts.accessibleName);
+      canvas.setAttribute("aria-describedby", `${id}-status`);
+    } else {
+      canvas.setAttribute("aria-hidden", "true");
+      if (!this.element.hasAttribute("aria-label")) this.element.setAttribute("aria-label", this.texts.accessibleName);
+      if (!this.element.hasAttribute("aria-describedby")) this.element.setAttribute("aria-describedby", `${id}-status`);
+    }
     canvas.style.cssText =
       "position:absolute;left:0;top:0;display:block;outline:none;touch-action:none;user-select:none;-webkit-user-select:none;";
     const overlay = document.createElement("canvas");
@@ -367,9 +380,8 @@ export class SweepChart {
     });
     c.addEventListener("wheel", (e) => this._wheel(e), { passive: false });
     c.addEventListener("contextmenu", (e) => e.preventDefault());
-    c.addEventListener("keydown", (e) => this._key(e));
-    c.addEventListener("focus", () => this._drawOverlay());
-    c.addEventListener("blur", () => this._drawOverlay());
+    this.focusListeners = { keydown: (e) => this._key(e), focus: () => this._drawOverlay(), blur: () => this._drawOverlay() };
+    for (const [type, listener] of Object.entries(this.focusListeners)) this.focusTarget.addEventListener(type, listener);
 
     this.resizeObserver = new ResizeObserver(() => this._resize());
     this.resizeObserver.observe(this.element);
@@ -747,7 +759,8 @@ export class SweepChart {
       lines.forEach((l, i) => ctx.fillText(l, cx + px(4), cy + px(3) + lineHeight * (i + 0.5)));
     }
 
-    if (document.activeElement === this.canvas) {
+    // The focus frame, unless the page frames its own focusable container.
+    if (this.ownsFocus && document.activeElement === this.canvas) {
       ctx.strokeStyle = "#3874d8";
       ctx.lineWidth = Math.max(1, Math.floor(ratio));
       ctx.setLineDash([px(1), px(2)]);
@@ -813,7 +826,7 @@ export class SweepChart {
       return;
     }
     if (this.drag || (e.button !== 0 && e.button !== 2)) return;
-    this.canvas.focus({ preventScroll: true });
+    this.focusTarget.focus({ preventScroll: true });
     if (e.button === 0) {
       if (!this._inPlot(p)) return;
       this._startDrag(e, p, "zoom");

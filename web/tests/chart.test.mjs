@@ -388,6 +388,26 @@ test("the keyboard: the chart is focusable and named, + zooms, arrows pan, Home 
   await page.evaluate(() => chart.render());
   now = await state(page);
   check(!now.zoomed && JSON.stringify(now.ranges) === JSON.stringify(before.ranges), "Home did not restore");
+  // A container that is focusable and named by the page stays the one focus
+  // and takes the keys; the canvas is left out for screen readers.
+  const own = await page.evaluate(async () => {
+    const { SweepChart } = await import("../chart.js");
+    const div = document.createElement("div");
+    div.style.cssText = "width:500px;height:250px";
+    div.tabIndex = 0;
+    div.setAttribute("role", "img");
+    div.setAttribute("aria-label", "График");
+    document.body.prepend(div);
+    window.second = new SweepChart(div, core);
+    second.setSeries(sweep());
+    second.render();
+    const canvas = div.querySelector("canvas");
+    div.focus();
+    return { focusable: div.querySelectorAll("[tabindex]").length, hidden: canvas.getAttribute("aria-hidden") };
+  });
+  check(own.focusable === 0 && own.hidden === "true", `the page's focusable container: ${JSON.stringify(own)}`);
+  await page.keyboard.press("+");
+  check(await page.evaluate(() => second.isZoomed), "+ on the page's container did not zoom");
   await page.close();
 });
 

@@ -11,7 +11,7 @@ mkdir -p "$out"
 # Debian's emscripten finds its node modules there and keeps its own cache.
 export NODE_PATH=/usr/share/nodejs
 unset EM_CACHE
-em++ -std=c++20 -O2 -Wall -Wextra -Werror -ffp-contract=off -I"$root/src" \
+em++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror -ffp-contract=off -fno-fast-math -I"$root/src" \
   "$root/web/chart_binding.cpp" "$root"/src/chart/*.cpp "$root/src/report/report_log.cpp" \
   -lembind -sMODULARIZE -sEXPORT_ES6 -sEXPORT_NAME=createChartCore -sENVIRONMENT=web,worker \
   -sALLOW_MEMORY_GROWTH=1 -o "$out/chart_core.js"

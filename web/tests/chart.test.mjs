@@ -62,7 +62,7 @@ await new Promise((done) => server.listen(0, "127.0.0.1", done));
 const pageUrl = `http://127.0.0.1:${server.address().port}/web/tests/chart_test_page.html?module=/module/chart_core.js`;
 
 const profile = mkdtempSync(join(tmpdir(), "chart-test-"));
-const browser = await puppeteer.launch({
+const launch = () => puppeteer.launch({
   executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
   headless: true,
   userDataDir: profile,
@@ -77,6 +77,16 @@ const browser = await puppeteer.launch({
     "--disable-sync",
   ],
 });
+let browser;
+try {
+  browser = await launch();
+} catch (error) {
+  console.log(`the browser did not start: ${error.message}`);
+  server.close();
+  rmSync(profile, { recursive: true, force: true });
+  console.log("0 passed, 1 failed");
+  process.exit(1);
+}
 
 async function openChart({ width = 748, height = 337, deviceScaleFactor = 1, hasTouch = false } = {}) {
   const page = await browser.newPage();

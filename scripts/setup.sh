@@ -21,7 +21,8 @@ MODALSYNTH_PACKAGES=(
 # Debian package (dpkg-shlibdeps of dpkg-dev, file, lintian), and locales to
 # generate the comma-separator test locale; MPFR (exp checked against it); the
 # arm64 cross compiler and user-mode emulator, and emscripten with node
-# (scripts/cross).
+# (scripts/cross); Chromium, which the browser chart's tests drive headless
+# (web/tests/chart.test.mjs).
 MODALSYNTH_TEST_PACKAGES=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth
@@ -32,6 +33,7 @@ MODALSYNTH_TEST_PACKAGES=(
   libmpfr-dev
   g++-aarch64-linux-gnu qemu-user
   emscripten nodejs
+  chromium
 )
 
 ensure_packages() {

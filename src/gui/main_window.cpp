@@ -34,8 +34,8 @@
 #include <utility>
 
 #include "chart/chart_size.h"
-#include "gui/chart_command.h"
-#include "gui/chart_view.h"
+#include "chartview/chart_command.h"
+#include "chartview/chart_view.h"
 #include "gui/notice_bar.h"
 #include "params/number_syntax.h"
 #include "report/messages.h"

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/chart_command.h"
+#include "chartview/chart_command.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
 
-#include "gui/chart_view.h"
+#include "chartview/chart_view.h"
 #include "synthesis/synthesis.h"
 
 namespace modalsynth {

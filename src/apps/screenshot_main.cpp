@@ -14,7 +14,6 @@
 #include <memory>
 
 #include "gui/main_window.h"
-#include "session/session.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -27,8 +26,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "message box: %s\n", qPrintable(text));
   });
 
-  // The window reads the parameter file named after its program.
-  const std::filesystem::path own = modalsynth::parameterFileNamedLikeProgram();
+  // The window reads the parameter file named after its program, beside it.
+  std::unique_ptr<TForm1> window = CreateForm1();
+  const std::filesystem::path own = window->ParamFile->path();
   std::error_code error;
   std::filesystem::copy_file(args[1].toStdString(), own, std::filesystem::copy_options::overwrite_existing, error);
   if (error) {
@@ -36,7 +36,6 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::unique_ptr<TForm1> window = CreateForm1();
   window->show();
   if (!QTest::qWaitForWindowExposed(window.get(), 10000)) {
     std::fprintf(stderr, "the window did not appear\n");

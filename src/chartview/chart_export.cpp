@@ -38,14 +38,15 @@ bool declarePixelSize(const QString& file, int width, int height) {
 
 }  // namespace
 
-std::string renderChartToFile(const ChartData& chartData, const std::string& path, int width, int height) {
+std::string renderChartToFile(const ChartData& chartData, const ChartTexts& texts, const std::string& path, int width,
+                              int height) {
   if (width < 1 || height < 1) return "the chart size must be positive";
   const QString file = QString::fromStdString(path);
   const QString suffix = QFileInfo(file).suffix().toLower();
   if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
     return "the chart file must end in .png or .svg: " + path;
 
-  ChartView view;
+  ChartView view(texts);
   view.resize(width, height);
   view.setContent(chartData);
   view.prepareOffscreen();

@@ -5,12 +5,14 @@
 #include <string>
 
 #include "chart/chart_data.h"
+#include "chart/chart_texts.h"
 
 namespace modalsynth {
 
 // Draws the chart of chartData at a size into an image file: PNG or SVG,
 // chosen by the extension. Returns an error text, empty on success. Needs a
 // QApplication.
-std::string renderChartToFile(const ChartData& chartData, const std::string& path, int width, int height);
+std::string renderChartToFile(const ChartData& chartData, const ChartTexts& texts, const std::string& path, int width,
+                              int height);
 
 }  // namespace modalsynth

@@ -10,17 +10,20 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/display_reduction.h"
-#include "report/messages.h"
-#include "report/report_log.h"
 
 namespace modalsynth {
 
-ChartReadout::ChartReadout(QGraphicsScene& scene)
-    : line_(new QGraphicsLineItem), box_(new QGraphicsRectItem), label_(new QGraphicsSimpleTextItem(box_)) {
+ChartReadout::ChartReadout(QGraphicsScene& scene, decltype(ChartTexts::readout) words)
+    : line_(new QGraphicsLineItem),
+      box_(new QGraphicsRectItem),
+      label_(new QGraphicsSimpleTextItem(box_)),
+      words_(std::move(words)) {
   // Hidden until the pointer is over the plot area.
   QPen linePen(QColor(0x60, 0x60, 0x60));
   linePen.setCosmetic(true);
@@ -55,14 +58,12 @@ void ChartReadout::show(const QPointF& position, const QRectF& plot, const Range
   const double alfa = x.min + x.span() * (position.x() - plot.left()) / plot.width();
   const ChartPoint& degree = (*degrees)[nearestPoint(*degrees, alfa)];
 
-  std::string text = formatReportLine(msg::kReadoutDegree, std::array{degree.x});
-  static constexpr std::array<const char*, 3> kFormats{msg::kReadoutError, msg::kReadoutControl, msg::kReadoutLevel};
-  for (std::size_t i = 0; i < kFormats.size(); ++i) {
+  std::array<std::optional<double>, 3> values;
+  for (std::size_t i = 0; i < values.size(); ++i) {
     const std::vector<ChartPoint>& points = content.series[i].points;
-    if (const auto at = pointAt(points, degree.x))
-      text += '\n' + formatReportLine(kFormats[i], std::array{points[*at].y});
+    if (const auto at = pointAt(points, degree.x)) values[i] = points[*at].y;
   }
-  label_->setText(QString::fromStdString(text));
+  label_->setText(QString::fromStdString(words_ ? words_(degree.x, values) : std::string()));
 
   // The line through the degree, when it lies in the visible range.
   const double lineX = plot.left() + plot.width() * (degree.x - x.min) / x.span();

@@ -11,6 +11,7 @@
 #include <QTransform>
 
 #include "chart/chart_data.h"
+#include "chart/chart_texts.h"
 #include "chart/range.h"
 
 class QGraphicsLineItem;
@@ -23,8 +24,8 @@ namespace modalsynth {
 class ChartReadout {
  public:
   // The read-out's items go into the scene, above everything else of it, and
-  // belong to the scene.
-  explicit ChartReadout(QGraphicsScene& scene);
+  // belong to the scene; `words` makes its text.
+  ChartReadout(QGraphicsScene& scene, decltype(ChartTexts::readout) words);
   ChartReadout(const ChartReadout&) = delete;
   ChartReadout& operator=(const ChartReadout&) = delete;
 
@@ -50,6 +51,7 @@ class ChartReadout {
   QGraphicsLineItem* line_;
   QGraphicsRectItem* box_;
   QGraphicsSimpleTextItem* label_;
+  decltype(ChartTexts::readout) words_;
 };
 
 }  // namespace modalsynth

@@ -25,8 +25,6 @@
 #include <utility>
 #include <vector>
 
-#include "report/messages.h"
-
 namespace modalsynth {
 
 namespace {
@@ -67,18 +65,19 @@ void setFreeRange(QValueAxis* axis, const Range& range) {
 
 }  // namespace
 
-ChartView::ChartView(QWidget* parent)
+ChartView::ChartView(ChartTexts texts, QWidget* parent)
     : QChartView(parent),
+      texts_(std::move(texts)),
       chart_(new QChart),
       axisX_(new QValueAxis),
       axisLeft_(new QValueAxis),
       axisRight_(new QValueAxis),
       navigation_(*this, viewport()),
-      readout_(*scene()),
+      readout_(*scene(), texts_.readout),
       levelLine_(*scene()) {
   setChart(chart_);  // the view owns the chart, the chart its axes and series
   setObjectName(QStringLiteral("Chart1"));
-  setAccessibleName(QString::fromUtf8(msg::kChartAccessibleName));
+  setAccessibleName(QString::fromStdString(texts_.accessibleName));
   setRenderHint(QPainter::Antialiasing, false);
   setFrameShape(QFrame::NoFrame);
   setBackgroundBrush(Qt::white);
@@ -95,9 +94,9 @@ ChartView::ChartView(QWidget* parent)
   chart_->legend()->hide();
   chart_->setAnimationOptions(QChart::NoAnimation);
 
-  axisX_->setTitleText(QString::fromUtf8(msg::kAxisAlfa));
-  axisLeft_->setTitleText(QString::fromUtf8(msg::kAxisError));
-  axisRight_->setTitleText(QString::fromUtf8(msg::kAxisControl));
+  axisX_->setTitleText(QString::fromStdString(texts_.axisAlfa));
+  axisLeft_->setTitleText(QString::fromStdString(texts_.axisError));
+  axisRight_->setTitleText(QString::fromStdString(texts_.axisControl));
   for (QValueAxis* axis : {axisX_, axisLeft_, axisRight_}) {
     axis->setLabelFormat(QStringLiteral("%g"));
     axis->setGridLineColor(QColor(0xD0, 0xD0, 0xD0));
@@ -132,7 +131,7 @@ ChartView::ChartView(QWidget* parent)
   updateTitle();
 }
 
-QString ChartView::heading() const { return QString::fromUtf8(msg::kChartHeading); }
+QString ChartView::heading() const { return QString::fromStdString(texts_.heading); }
 
 void ChartView::setStatusLine(const QString& text) {
   status_ = text;

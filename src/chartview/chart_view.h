@@ -31,6 +31,7 @@
 #include "chart/axis_ticks.h"
 #include "chart/chart_data.h"
 #include "chart/chart_size.h"
+#include "chart/chart_texts.h"
 #include "chart/display_reduction.h"
 #include "chart/range.h"
 #include "chartview/chart_navigation.h"
@@ -47,7 +48,7 @@ class ChartView : public QChartView, private ChartNavigation::Target {
   Q_OBJECT
 
  public:
-  explicit ChartView(QWidget* parent = nullptr);
+  explicit ChartView(ChartTexts texts, QWidget* parent = nullptr);
 
   // The series at a position of the series list (0 to 3).
   QLineSeries* series(int position) const { return series_.at(static_cast<std::size_t>(position)); }
@@ -125,6 +126,7 @@ class ChartView : public QChartView, private ChartNavigation::Target {
   void contextMenuRequest(QContextMenuEvent* event, const QWidget* from);
   void requestMenu(const QPoint& position, bool byKeyboard);
 
+  ChartTexts texts_;
   QChart* chart_;
   std::array<QLineSeries*, kSeriesCount> series_{};
   QValueAxis* axisX_;

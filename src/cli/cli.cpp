@@ -12,6 +12,7 @@
 #include "report/messages.h"
 #include "report/number_text.h"
 #include "report/shown_text.h"
+#include "session/chart_texts.h"
 #include "session/sweep_csv.h"
 
 namespace modalsynth::cli {
@@ -276,7 +277,7 @@ int writeSweepOutputs(const Invocation& inv, const ChartData& data, const Option
     }
   }
   if (!inv.plotPath.empty()) {
-    if (std::string problem = options.plot(data, inv.plotPath, inv.width, inv.height); !problem.empty()) {
+    if (std::string problem = options.plot(data, chartTexts(), inv.plotPath, inv.width, inv.height); !problem.empty()) {
       err << kPrefix << problem << '\n';
       status = 1;
     }
@@ -341,6 +342,20 @@ std::string locationNote(const SessionResult& result) {
     return kPrefix + msg::cli::kCannotReadParams + origin.path.string() + ": " +
            problemReason(result.unreadable, kProblemWords) + msg::cli::kEveryValueDefault;
   return {};
+}
+
+int makeExampleCopy(const std::string& example, const std::string& target, std::ostream& err) {
+  SessionRequest request;
+  request.source =
+      ParameterSource::copyOfExample(std::filesystem::absolute(example), std::filesystem::absolute(target));
+  request.command = SessionCommand::Locate;
+  ParameterSet ps;
+  LastLineReport report;
+  NullChart chart;
+  const SessionResult result = runSession(request, ps, report, chart);
+  if (result.origin.kind != ParameterOrigin::Kind::Missing) return 0;
+  err << "modalsynth-example-copy: " << problemReason(result.origin.notMade, kProblemWords) << '\n';
+  return 1;
 }
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Options& options) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "chart/chart_data.h"
+#include "chart/chart_texts.h"
 #include "report/messages.h"
 #include "session/file_trouble.h"
 #include "session/session.h"
@@ -23,7 +24,8 @@ namespace modalsynth::cli {
 
 // Renders a sweep's chart to an image file; set by a build that has the
 // chart view. Returns an error text, empty on success.
-using PlotFunction = std::function<std::string(const ChartData&, const std::string& path, int width, int height)>;
+using PlotFunction =
+    std::function<std::string(const ChartData&, const ChartTexts&, const std::string& path, int width, int height)>;
 
 struct Options {
   PlotFunction plot;  // empty: --plot is refused
@@ -40,6 +42,12 @@ inline constexpr ProblemWords kProblemWords{msg::cli::kNoHome,
                                             msg::cli::kNotRegularFile,
                                             ": ",
                                             ""};
+
+// Makes `target` from the example parameter file `example`, its numbers
+// written with the decimal separator in force, as the programs make the
+// user's own file: whole or not at all, never over a file that is there.
+// 0, or 1 after saying on err why it could not.
+int makeExampleCopy(const std::string& example, const std::string& target, std::ostream& err);
 
 // The line for standard error about where the parameter file came from: it
 // was made from the example, there is none, or it is there but cannot be

@@ -27,6 +27,7 @@
 #include "chartview/chart_view.h"
 #include "gui/notice_bar.h"
 #include "report/messages.h"
+#include "session/chart_texts.h"
 #include "session/notice.h"
 
 TForm1* Form1 = nullptr;
@@ -135,7 +136,7 @@ void TForm1::buildLayout() {
   setFont(windowFont);
 
   // Components in layout order, which is their creation order.
-  Chart1 = new ChartView(this);
+  Chart1 = new ChartView(chartTexts(), this);
   Series1 = Chart1->series(0);
   Series2 = Chart1->series(1);
   Series3 = Chart1->series(2);

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "chartview/chart_view.h"
+#include "session/chart_texts.h"
 
 using namespace modalsynth;
 
@@ -36,7 +37,7 @@ class ChartViewTest : public QObject {
     QFETCH(bool, elided);
     const QString status = QString::fromUtf8(
         "Для alfa=3.08000 не выполняется условие применимости формулы; alfa1=1.000 alfa2=4.000 alfastep=0.020");
-    ChartView view;
+    ChartView view(chartTexts());
     view.resize(width, 337);
     view.setStatusLine(status);
     view.prepareOffscreen();

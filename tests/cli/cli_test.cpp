@@ -49,6 +49,7 @@ TEST(Cli, ExitStatusAndMessages) {
     int status;
     std::string err;       // the start of standard error
     std::size_t outLines;  // report lines that stay on stdout
+    std::string folder{};  // the current folder, when not the test's
   };
   const Case cases[] = {
       {"--params " + file + " coefficients 2", 0, "", 3},
@@ -66,11 +67,13 @@ TEST(Cli, ExitStatusAndMessages) {
       {"-q --params " + file + " coefficients 0", 1, "Floating point division by zero.\n", 2},
       {"--quiet --params " + file + " --json /dev/full coefficients abc", 2, "Надо указать степень устойчивости\n", 0},
       {"--params " + file + " --json /dev/full coefficients 2", 1, "modalsynth-cli: cannot write /dev/full", 3},
+      {"--params " + file + " sweep --csv /dev/full", 1, "modalsynth-cli: cannot write /dev/full", 3},
       {"--params " + file + " coefficients 1e39", 1, "Floating point overflow.\n", 2},
       {"--params " + dir.write("big.txt", "[Data]\nx1=1e400\n").string() + " sweep", 1, "Floating point overflow.\n",
        0},
       {"", 2, "modalsynth-cli: no command given", 0},
       {"frobnicate", 2, "modalsynth-cli: unexpected argument", 0},
+      {"sweep path", 2, "modalsynth-cli: unexpected argument 'path'", 0},
       {"coefficients", 2, "modalsynth-cli: coefficients needs a degree", 0},
       {"sweep --csv", 2, "modalsynth-cli: --csv needs a file", 0},
       // A parameter file that cannot be read, given by --params: nothing runs.
@@ -86,6 +89,7 @@ TEST(Cli, ExitStatusAndMessages) {
       {"--params " + file + " sweep --plot " + (dir.path() / "chart.jpg").string(), 2,
        "modalsynth-cli: --plot writes .png or .svg files, not .jpg", 0},
       {"--params " + file + " sweep --plot " + (dir.path() / "chart").string(), 2, "modalsynth-cli: --plot writes", 0},
+      {"--params " + file + " sweep --csv out.csv", 0, "", 3, dir.path().string()},
       {"--params " + file + " sweep --csv " + (dir.path() / "no/such/dir.csv").string(), 2,
        "modalsynth-cli: no such folder for --csv ", 0},
       {"--params " + file + " sweep --json " + (dir.path() / "no/out.json").string(), 2,
@@ -119,9 +123,10 @@ TEST(Cli, ExitStatusAndMessages) {
       {"sweep --plot x.png --size 199x150", 2, "modalsynth-cli: --size takes WxH from 200x150", 0},
       {"sweep --plot x.png --size 200x149", 2, "modalsynth-cli: --size takes WxH from 200x150", 0},
       {"sweep --plot x.png --size 8193x337", 2, "modalsynth-cli: --size takes WxH from 200x150", 0},
+      {"--params " + file + " sweep --plot " + (dir.path() / "wide.png").string() + " --size 8192x150", 0, "", 3},
   };
   for (const Case& c : cases) {
-    Result r = runCli(c.args);
+    Result r = runCli(c.args, c.folder.empty() ? "" : "cd " + c.folder + " &&");
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
     EXPECT_TRUE(r.err.starts_with(c.err)) << c.args << "\n" << r.err;
     EXPECT_EQ(testing::splitLines(r.out).size(), c.outLines) << c.args << "\n" << r.out;
@@ -262,6 +267,10 @@ TEST(CliJson, DocumentAgreesWithTheReport) {
   std::string limitFile = testing::readText(kExamples + "modalsynth.txt");
   limitFile.replace(limitFile.find("alfastep=0.02"), 13, "alfastep=0.000001");
   fixtures.push_back(dir.write("degree_limit.txt", limitFile));
+  // The formula stops applying at the first degree: no degree evaluated.
+  std::string firstNotApplicable = testing::readText(kExamples + "modalsynth.txt");
+  firstNotApplicable.replace(firstNotApplicable.find("part=0.05"), 9, "part=5");
+  fixtures.push_back(dir.write("first_not_applicable.txt", firstNotApplicable));
   std::sort(fixtures.begin(), fixtures.end());
 
   std::set<std::string> ends;

@@ -200,6 +200,7 @@ TEST(AxisTicks, LabelFormats) {
   };
   const Case cases[] = {
       {"large values", {0, 8e7}, 2e7, "%.0e"},
+      {"a largest value of a million", {0, 1e6}, 2e5, "%.1e"},
       {"large values zoomed", {6.0e7, 6.5e7}, 1e6, "%.1e"},
       {"large values zoomed far", {6.01e7, 6.02e7}, 2e4, "%.3e"},
       {"whole numbers", {0, 1200}, 200, "%.0f"},

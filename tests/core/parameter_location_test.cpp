@@ -3,6 +3,8 @@
 // made from the example when there is none.
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -21,24 +23,36 @@ using testing::TempDir;
 using Source = ParameterLocation::Source;
 using Problem = ParameterLocation::Problem;
 
+// The per-user file for the environment's values, and as the programs find
+// it under that environment: without an absolute HOME, in the home folder the
+// user database gives ("~"), never in the current folder or nowhere.
 TEST(ParameterLocation, PerUserFileFollowsTheBaseDirectoryRules) {
   struct Case {
     const char* xdg;
     const char* home;
     const char* expected;
+    std::string found;
   };
   const Case cases[] = {
-      {"/x/config", "/home/u", "/x/config/modalsynth/modalsynth.txt"},
-      {nullptr, "/home/u", "/home/u/.config/modalsynth/modalsynth.txt"},
-      {"", "/home/u", "/home/u/.config/modalsynth/modalsynth.txt"},
-      {"config", "/home/u", "/home/u/.config/modalsynth/modalsynth.txt"},  // not absolute: ignored
-      {"/x/config", nullptr, "/x/config/modalsynth/modalsynth.txt"},
-      {nullptr, "home", ""},
-      {nullptr, nullptr, ""},
+      {"/x/config", "/home/u", "/x/config/modalsynth/modalsynth.txt", "/x/config/modalsynth/modalsynth.txt"},
+      {nullptr, "/home/u", "/home/u/.config/modalsynth/modalsynth.txt", "/home/u/.config/modalsynth/modalsynth.txt"},
+      {"", "/home/u", "/home/u/.config/modalsynth/modalsynth.txt", "/home/u/.config/modalsynth/modalsynth.txt"},
+      {"config", "/home/u", "/home/u/.config/modalsynth/modalsynth.txt",  // not absolute: ignored
+       "/home/u/.config/modalsynth/modalsynth.txt"},
+      {"/x/config", nullptr, "/x/config/modalsynth/modalsynth.txt", "/x/config/modalsynth/modalsynth.txt"},
+      {nullptr, "home", "", "~/.config/modalsynth/modalsynth.txt"},
+      {nullptr, "", "", "~/.config/modalsynth/modalsynth.txt"},
+      {nullptr, nullptr, "", "~/.config/modalsynth/modalsynth.txt"},
   };
+  const struct passwd* user = getpwuid(getuid());
+  const std::string databaseHome = user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
     EXPECT_EQ(perUserParameterFile(c.xdg, c.home).string(), c.expected);
+    if (c.found.starts_with("~") && !databaseHome.starts_with("/")) continue;  // no home folder known
+    const testing::ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg), home("HOME", c.home);
+    EXPECT_EQ(parameterPlaces("/opt/m/bin/modalsynth.txt").perUser.string(),
+              c.found.starts_with("~") ? databaseHome + c.found.substr(1) : c.found);
   }
 }
 

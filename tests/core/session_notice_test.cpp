@@ -79,6 +79,16 @@ TEST(SessionNotice, ValuesThatAreNotNumbers) {
        ".",
        "Значение " + item("Data", "x1", "a\\x1bb " + std::string(30, 'c') + "…") +
            " — не число при десятичном разделителе «.»; вместо него взято 0.1."},
+      {"half of them written for the other separator: no hint",
+       {{"Data", "x2", "0.5"}, {"L1P", "a1", "zwei"}},
+       ",",
+       "Значения " + item("Data", "x2", "0.5") + ", " + item("L1P", "a1", "zwei") +
+           " — не числа при десятичном разделителе «,»; вместо них взято 0.1."},
+      {"a long text cut at a run of blanks, none kept",
+       {{"Data", "x1", std::string(20, 'a') + "   " + std::string(30, 'b')}},
+       ".",
+       "Значение " + item("Data", "x1", std::string(20, 'a') + "…") +
+           " — не число при десятичном разделителе «.»; вместо него взято 0.1."},
       {"a long word cut after a whole character",
        {{"Data", "x1", std::string(39, 'x') + "ёёё"}},
        ".",
@@ -90,8 +100,8 @@ TEST(SessionNotice, ValuesThatAreNotNumbers) {
     EXPECT_EQ(loadNotice(at(Source::Beside), FileTrouble{}, c.values, c.separator), c.expected);
   }
   // Counted forms of the word.
-  for (const auto& [n, form] :
-       std::vector<std::pair<std::size_t, std::string>>{{4, "4 значения"}, {5, "5 значений"}, {13, "13 значений"}}) {
+  for (const auto& [n, form] : std::vector<std::pair<std::size_t, std::string>>{
+           {4, "4 значения"}, {5, "5 значений"}, {11, "11 значений"}, {13, "13 значений"}, {111, "111 значений"}}) {
     std::vector<ValueNotRead> values(n, ValueNotRead{"Data", "x1", "z"});
     EXPECT_TRUE(loadNotice(at(Source::PerUser), FileTrouble{}, values, ".").starts_with(form + " — ")) << n;
   }

@@ -19,6 +19,7 @@
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -136,14 +137,14 @@ class Mouse {
   TForm1& form_;
 };
 
-// What a drag does: zoom to its rectangle, to it with the lower ends of the
-// axes (an edge on the plot's frame), restore the automatic ranges, pan, or
-// nothing when Escape abandons it.
-enum class Expect { Zoom, ZoomToLowerEnds, Automatic, Pan, Abandoned };
+// What a drag does: zoom to its rectangle, to it with the lower or upper ends
+// of the axes (an edge on the plot's frame), restore the automatic ranges,
+// pan, nothing when Escape abandons it, or nothing at all.
+enum class Expect { Zoom, ZoomToLowerEnds, ZoomToUpperEnds, Automatic, Pan, Abandoned, Unchanged };
 
 // A turn of the wheel over the chart, as the window system sends it.
-void turnWheel(ChartView& chart, QPoint at, int notches) {
-  QWheelEvent event(at, chart.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+void turnWheel(ChartView& chart, QPoint at, double notches) {
+  QWheelEvent event(at, chart.viewport()->mapToGlobal(at), QPoint(), QPoint(0, qRound(120 * notches)), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(chart.viewport(), &event);
 }
@@ -222,6 +223,13 @@ class ChartInteractionTest : public QObject {
         << false << left << QPointF(0.004, 0.3) << QPointF(0.6, 0.995) << Expect::ZoomToLowerEnds;
     QTest::newRow("band beyond the bottom frame")
         << true << left << QPointF(0.003, 0.3) << QPointF(0.6, 1.08) << Expect::ZoomToLowerEnds;
+    QTest::newRow("band on the top and right frame")
+        << false << left << QPointF(0.3, 0.007) << QPointF(0.997, 0.7) << Expect::ZoomToUpperEnds;
+    // Neither down-right nor up-left: a drag straight along an axis.
+    QTest::newRow("straight across a zoom keeps it")
+        << true << left << QPointF(0.3, 0.5) << QPointF(0.7, 0.5) << Expect::Unchanged;
+    QTest::newRow("straight down a zoom keeps it")
+        << true << left << QPointF(0.5, 0.3) << QPointF(0.5, 0.7) << Expect::Unchanged;
     QTest::newRow("Escape during a right drag")
         << false << right << QPointF(0.5, 0.5) << QPointF(0.3, 0.6) << Expect::Abandoned;
     QTest::newRow("Escape during a right drag of a zoom")
@@ -255,7 +263,7 @@ class ChartInteractionTest : public QObject {
     mouse.move((start + end) / 2);
     mouse.move(end);
     // The zoom rectangle shows only while the drag would zoom to it.
-    const bool zooming = button == Qt::LeftButton && expect != Expect::Automatic;
+    const bool zooming = button == Qt::LeftButton && expect != Expect::Automatic && expect != Expect::Unchanged;
     QCOMPARE(chart.navigation().zoomRectangle()->isVisible(), zooming);
     if (expect == Expect::Abandoned) QTest::keyClick(form->Chart1, Qt::Key_Escape);
     mouse.release(button, end);
@@ -281,7 +289,16 @@ class ChartInteractionTest : public QObject {
         QCOMPARE(after.right0, before.right0);
         break;
       }
+      case Expect::ZoomToUpperEnds: {
+        const Ranges rectangle{a.alfa, before.x1, b.e, before.left1, b.u, before.right1};
+        QVERIFY2(sameRanges(after, rectangle), qPrintable(describe(after) + " / " + describe(rectangle)));
+        QCOMPARE(after.x1, before.x1);
+        QCOMPARE(after.left1, before.left1);
+        QCOMPARE(after.right1, before.right1);
+        break;
+      }
       case Expect::Abandoned:
+      case Expect::Unchanged:
         QCOMPARE(after.x0, before.x0);
         QCOMPARE(after.x1, before.x1);
         QCOMPARE(after.left0, before.left0);
@@ -436,20 +453,21 @@ class ChartInteractionTest : public QObject {
   // The wheel zooms alfa around the pointer and fits e and u to the points
   // then in sight; turned back as far, it restores the automatic ranges.
   void wheel_data() {
-    QTest::addColumn<double>("fraction");     // of the plot's width; NaN: over the title
-    QTest::addColumn<QList<int>>("notches");  // forward (in) positive
-    QTest::addColumn<double>("spanFactor");   // of the alfa span; 0: automatic ranges
-    QTest::newRow("a notch in") << 0.3 << QList<int>{1} << 0.5;
-    QTest::newRow("two notches in at the right") << 0.9 << QList<int>{1, 1} << 0.25;
-    QTest::newRow("in and out again") << 0.6 << QList<int>{2, -2} << 0.0;
-    QTest::newRow("out from the automatic ranges") << 0.5 << QList<int>{-1} << 0.0;
-    QTest::newRow("in, then out past the automatic ranges") << 0.2 << QList<int>{1, -3} << 0.0;
-    QTest::newRow("over the title") << qQNaN() << QList<int>{1} << 0.0;
-    QTest::newRow("far in stops at the numbers' resolution") << 0.5 << QList<int>(40, 1) << -1.0;
+    QTest::addColumn<double>("fraction");        // of the plot's width; NaN: over the title
+    QTest::addColumn<QList<double>>("notches");  // forward (in) positive
+    QTest::addColumn<double>("spanFactor");      // of the alfa span; 0: automatic ranges
+    QTest::newRow("a notch in") << 0.3 << QList<double>{1} << 0.5;
+    QTest::newRow("half a notch in: half a step") << 0.4 << QList<double>{0.5} << std::sqrt(0.5);
+    QTest::newRow("two notches in at the right") << 0.9 << QList<double>{1, 1} << 0.25;
+    QTest::newRow("in and out again") << 0.6 << QList<double>{2, -2} << 0.0;
+    QTest::newRow("out from the automatic ranges") << 0.5 << QList<double>{-1} << 0.0;
+    QTest::newRow("in, then out past the automatic ranges") << 0.2 << QList<double>{1, -3} << 0.0;
+    QTest::newRow("over the title") << qQNaN() << QList<double>{1} << 0.0;
+    QTest::newRow("far in stops at the numbers' resolution") << 0.5 << QList<double>(40, 1) << -1.0;
   }
   void wheel() {
     QFETCH(double, fraction);
-    QFETCH(QList<int>, notches);
+    QFETCH(QList<double>, notches);
     QFETCH(double, spanFactor);
     auto form = openWindowAfterSweep();
     ChartView& chart = *form->Chart1;
@@ -458,7 +476,7 @@ class ChartInteractionTest : public QObject {
     const QPoint at = qIsNaN(fraction) ? QPoint(chart.plotRect().center().x(), 4) : mouse.inPlot(fraction, 0.5);
     const double alfaAt = valuesAt(chart, at).alfa;
     const double pixelsAt = (at.x() - chart.plotRect().left()) / chart.plotRect().width();
-    for (int n : notches) turnWheel(chart, at, n);
+    for (double n : notches) turnWheel(chart, at, n);
     QCoreApplication::processEvents();
     const Ranges after = rangesOf(chart);
     if (spanFactor == 0) {

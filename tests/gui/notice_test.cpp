@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -104,7 +105,11 @@ class NoticeTest : public QObject {
       const QRect notice = form.NoticeBar1->geometry();
       QVERIFY(notice.top() > button.bottom());
       QVERIFY2(notice.bottom() < memo.top(), "the notice overlaps the report box");
-      QCOMPARE(notice.height(), form.NoticeBar1->heightForWidth(notice.width()));
+      // The text shows whole: the label is as high as it needs at the width it
+      // got, or as the buttons beside it.
+      const QLabel& label = *form.NoticeBar1->label();
+      const int buttons = std::max(form.NoticeBar1->openButton()->height(), form.NoticeBar1->closeButton()->height());
+      QCOMPARE(label.height(), std::max(label.heightForWidth(label.width()), buttons));
       QVERIFY(form.minimumHeight() >= notice.height() + 129 + 2 * 25);
       room = notice.height() + 5;
     } else {
@@ -269,6 +274,32 @@ class NoticeTest : public QObject {
     for (QWidget* control : form->NoticeBar1->findChildren<QWidget*>())
       QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
     QVERIFY(form->NoticeBar1->accessibleDescription().contains(u8("«zwei»")));
+  }
+
+  // A notice while one is shown: the window makes room for the new text. At
+  // any width the notice's text shows whole.
+  void aSecondNoticeGetsRoomToo() {
+    writeParameters("[Data]\nx2=zwei\n");
+    auto form = openWindow();
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QVERIFY(!form->NoticeBar1->isHidden());
+    checkLayout(*form);
+    const int oneValue = form->NoticeBar1->height();
+    std::string seven = "[Data]\n";
+    for (const std::string key : {"x1", "x2", "x3", "f0", "Ku", "Kf", "part"})
+      seven += key + "=not a number but a long text about " + key + ", longer than a notice shows\n";
+    writeParameters(seven);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QVERIFY2(form->NoticeBar1->text().startsWith(u8("7 значений")), qPrintable(form->NoticeBar1->text()));
+    QVERIFY(form->NoticeBar1->height() > oneValue);
+    checkLayout(*form);
+
+    NoticeBar& bar = *form->NoticeBar1;
+    const QLabel& label = *bar.label();
+    for (int width = 250; width <= 900; ++width) {
+      bar.resize(width, bar.heightForWidth(width));
+      QVERIFY2(label.height() >= label.heightForWidth(label.width()), qPrintable(QString::number(width)));
+    }
   }
 
   // A narrow window gives the notice more lines: it still fits, above the

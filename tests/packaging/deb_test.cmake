@@ -5,7 +5,7 @@
 #         -DWINDOW=ON|OFF -DMAN_PAGES=ON|OFF -DLINTIAN=... -P deb_test.cmake
 # makes modalsynth_<version>_<arch>.deb with cpack, checks its fields and
 # contents, sweeps from its unpacked tree with an empty home folder, and has
-# lintian report no error.
+# lintian report no error and no tag but the accepted ones.
 
 include("${CMAKE_CURRENT_LIST_DIR}/package_support.cmake")
 
@@ -62,11 +62,27 @@ if(NOT status EQUAL 0 OR NOT report STREQUAL golden OR NOT errors MATCHES "^moda
   fail("the packaged tool's first sweep (status ${status}):\n${report}\n${errors}")
 endif()
 
-# Lintian: no error. Its warnings are shown in the test's output.
-execute_process(COMMAND "${LINTIAN}" --fail-on error "${packages}"
+# Lintian, down to its informational and pedantic tags: no error, and no tag
+# but these, each for its reason:
+#   package-contains-documentation-outside-usr-share-doc: the examples are
+#     the programs' data (each user's parameter file is made from the first),
+#     not documentation.
+# The programs are built with the distribution's hardening and stripped of
+# the sections Debian strips (no hardening-no-*, no binary-has-unneeded-section).
+set(accepted package-contains-documentation-outside-usr-share-doc)
+execute_process(COMMAND "${LINTIAN}" --fail-on error --display-info --pedantic "${packages}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE verdict ERROR_VARIABLE verdict)
 message(STATUS "lintian:\n${verdict}")
 if(NOT status EQUAL 0 OR verdict MATCHES "(^|\n)E: ")
   fail("lintian finds errors in the package:\n${verdict}")
 endif()
+string(REPLACE "\n" ";" lines "${verdict}")
+foreach(line ${lines})
+  if(line MATCHES "^[EWIPX]: [^ ]+: ([^ ]+)")
+    list(FIND accepted "${CMAKE_MATCH_1}" at)
+    if(at EQUAL -1)
+      fail("lintian reports ${CMAKE_MATCH_1}:\n${verdict}")
+    endif()
+  endif()
+endforeach()
 file(REMOVE_RECURSE "${WORK}")

@@ -21,7 +21,7 @@ MODALSYNTH_PACKAGES=(
 # Debian package (dpkg-shlibdeps of dpkg-dev, file, lintian), and locales to
 # generate the comma-separator test locale; MPFR (exp checked against it); the
 # arm64 cross compiler and user-mode emulator, and emscripten with node
-# (scripts/cross).
+# (scripts/cross, scripts/web); the browser the page's tests drive.
 MODALSYNTH_TEST_PACKAGES=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth
@@ -32,6 +32,7 @@ MODALSYNTH_TEST_PACKAGES=(
   libmpfr-dev
   g++-aarch64-linux-gnu qemu-user
   emscripten nodejs
+  chromium
 )
 
 ensure_packages() {
@@ -47,6 +48,12 @@ ensure_packages() {
   echo "installing: ${missing[*]}"
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# npm for the page's pinned test driver: Debian's package, unless the node
+# installed brings its own (a node packaged elsewhere conflicts with it).
+ensure_npm() {
+  command -v npm >/dev/null || ensure_packages nodejs npm
 }
 
 # The comma-separator locale the tests use (needs the locales package).

@@ -5,7 +5,6 @@
 const CACHE = "modalsynth-@PAGE_VERSION@";
 const FILES = [
   "./",
-  "index.html",
   "style.css",
   "app.js",
   "worker.js",

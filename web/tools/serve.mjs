@@ -21,8 +21,8 @@ const types = {
 };
 
 // Starts serving `folder` on `port` (0: any free port); resolves to the
-// server once it listens.
-export function startServer(folder, port = 0) {
+// server once it listens. served(path, bytes) hears of each file sent.
+export function startServer(folder, port = 0, served = () => {}) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
     try {
@@ -30,13 +30,21 @@ export function startServer(folder, port = 0) {
       if (path.endsWith("/")) path += "index.html";
       const file = normalize(join(root, path));
       if (file !== root && !file.startsWith(root + sep)) throw new Error("outside");
-      if (!(await stat(file)).isFile()) throw new Error("not a file");
+      const info = await stat(file);
+      if (!info.isFile()) throw new Error("not a file");
+      // Browsers ask again at each load and get the file only when it
+      // changed (the service worker's copies cost nothing then).
+      const tag = `"${info.size.toString(16)}-${Math.trunc(info.mtimeMs).toString(16)}"`;
+      const headers = { "Cache-Control": "no-cache", ETag: tag };
+      if (request.headers["if-none-match"] === tag) {
+        response.writeHead(304, headers);
+        response.end();
+        return;
+      }
       const body = await readFile(file);
-      response.writeHead(200, {
-        "Content-Type": types[extname(file)] ?? "application/octet-stream",
-        "Cache-Control": "no-cache",
-      });
+      response.writeHead(200, { ...headers, "Content-Type": types[extname(file)] ?? "application/octet-stream" });
       response.end(request.method === "HEAD" ? undefined : body);
+      served(file.slice(root.length + 1), body.length);
     } catch {
       response.writeHead(404, { "Content-Type": "text/plain" });
       response.end("not found\n");

@@ -9,7 +9,7 @@
 //     there: the time from opening the page to its last report line.
 //   node web_bench.mjs WWW CLI   (scripts/web bench)
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { gzipSync } from "node:zlib";
@@ -47,7 +47,9 @@ const native = await best(async () => {
 });
 
 // The page's module under node.
-const { default: createModalsynth } = await import(join(www, "modalsynth.js"));
+// (As .mjs: node 18 takes a .js file for CommonJS.)
+copyFileSync(join(www, "modalsynth.js"), join(work, "modalsynth.mjs"));
+const { default: createModalsynth } = await import(join(work, "modalsynth.mjs"));
 const wasm = await WebAssembly.compile(readFileSync(join(www, "modalsynth.wasm")));
 const core = await createModalsynth({
   instantiateWasm(imports, receive) {

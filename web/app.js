@@ -102,9 +102,12 @@ function appendLine(line) {
   reportBox.scrollTop = reportBox.scrollHeight;
 }
 
+// The notice stays in the page while empty, so that screen readers
+// announce it when it gets its text.
 function showNotice(text) {
   $("notice").textContent = text;
-  $("notice-box").hidden = !text;
+  $("notice-box").classList.toggle("empty", !text);
+  $("notice-close").hidden = !text;
 }
 
 function showError(text) {
@@ -130,6 +133,16 @@ function startWorker() {
       else answer(data);
     };
   });
+  // A worker that failed (out of memory) ends its command with the reason;
+  // the next command gets a fresh one.
+  worker.onerror = (event) => {
+    event.preventDefault();
+    if (!running?.posted) return;
+    const failed = running;
+    finish({ error: event.message || "Ошибка вычислителя", notice: "", swept: false });
+    if (failed.kind === "sweep") showStatus("");
+    startWorker();
+  };
   worker.postMessage({ init: wasmModule });
 }
 
@@ -215,8 +228,14 @@ async function command(kind) {
   };
   running = { id: ++commandCount, kind, chunks: [], done: 0 };
   setBusy(true);
-  await coreReady;
-  await workerReady;
+  try {
+    await coreReady;
+    await workerReady;
+  } catch (error) {
+    finish({ error: String(error?.message ?? error), notice: "", swept: false });
+    return;
+  }
+  running.posted = true;
   if (kind === "sweep") {
     running.timer = setTimeout(() => {
       $("progress").removeAttribute("value");
@@ -269,13 +288,25 @@ async function start() {
   const linked = paramsFromLink();
   if (!linked) {
     const keptParams = storage.get("params");
+    let kept = false;
     if (keptParams !== null) {
-      params.bytes = fromBase64(keptParams);
-      params.name = storage.get("name") ?? "modalsynth.txt";
-      showParams();
-    } else await loadExample();
+      try {
+        params.bytes = fromBase64(keptParams);
+        params.name = storage.get("name") ?? "modalsynth.txt";
+        showParams();
+        kept = true;
+      } catch {
+        // Not what the page wrote: start from the example.
+      }
+    }
+    if (!kept) await loadExample();
   }
-  await coreReady;
+  try {
+    await coreReady;
+  } catch (error) {
+    showError(String(error?.message ?? error));
+    return;
+  }
   showStatus("");
   if (linked) command("sweep");
 }
@@ -289,7 +320,7 @@ $("degree").addEventListener("input", () => storage.set("degree", $("degree").va
 $("cancel").addEventListener("click", cancel);
 $("notice-close").addEventListener("click", () => showNotice(""));
 document.addEventListener("keydown", (event) => {
-  if (event.key === "Escape" && !$("error").open && !$("notice-box").hidden) showNotice("");
+  if (event.key === "Escape" && !$("error").open && $("notice").textContent) showNotice("");
 });
 for (const key of KEYS) {
   fields[key].addEventListener("input", () => {

@@ -176,7 +176,7 @@ try {
   // The same comma file read with a point: every value not read, as the
   // notice says.
   await compareFile(page, comma, ".");
-  const notice = await page.$eval("#notice-box", (box) => (box.hidden ? "" : box.textContent));
+  const notice = await page.$eval("#notice", (box) => box.textContent);
   check("notice names the values not read", /0[.,]1/.test(notice), JSON.stringify(notice));
 
   // An overflow: the error dialog with the tool's text, the chart emptied.

@@ -258,8 +258,9 @@ try {
 
   // Offline: the server gone, the page still loads and computes.
   await page.evaluate(() => navigator.serviceWorker.ready);
-  await new Promise((done) => server.close(done));
-  server.closeAllConnections?.();
+  const closed = new Promise((done) => server.close(done));
+  server.closeAllConnections();
+  await closed;
   await page.reload({ waitUntil: "load" });
   same("offline: a sweep", (await press(page, "sweep")).lines.join("\n"),
     linesOf(cli(["--params", join(root, "examples/servo.txt"), "sweep"]).stdout).join("\n"));

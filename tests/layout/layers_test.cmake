@@ -5,6 +5,7 @@
 # Only src/gui/ includes Qt headers. A folder includes its own headers and
 # those of the layers below it:
 #   arith < params, report, chart < synthesis < cli < gui
+# The page's bindings in web/ include only what they bind.
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 
@@ -45,6 +46,25 @@ foreach(source ${sources})
       endif()
     endif()
   endforeach()
+endforeach()
+
+# The page's bindings (web/*_binding.cpp, beside src/) bind the session, the
+# chart and the report: they include only from session/, chart/, report/ and
+# params/parameter_set.h, and no Qt.
+file(GLOB bindings ${SOURCE_DIR}/../web/*_binding.cpp)
+foreach(binding ${bindings})
+  get_filename_component(name ${binding} NAME)
+  file(STRINGS ${binding} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" header "${line}")
+    if(NOT header MATCHES "^(session|chart|report)/[^/]+$" AND NOT header STREQUAL "params/parameter_set.h")
+      string(APPEND faults "\n  web/${name}: includes ${header}, beyond session/, chart/, report/ and params/parameter_set.h")
+    endif()
+  endforeach()
+  file(STRINGS ${binding} qt REGEX "^[ \t]*#[ \t]*include[ \t]*<Q")
+  if(qt)
+    string(APPEND faults "\n  web/${name}: a Qt header")
+  endif()
 endforeach()
 
 # The pattern must still find the window's own Qt headers.

@@ -21,7 +21,8 @@ MODALSYNTH_PACKAGES=(
 # Debian package (dpkg-shlibdeps of dpkg-dev, file, lintian), and locales to
 # generate the comma-separator test locale; MPFR (exp checked against it); the
 # arm64 cross compiler and user-mode emulator, and emscripten with node
-# (scripts/cross, scripts/web); the browser the page's tests drive.
+# (scripts/cross, scripts/web); Chromium, which the page's and the browser
+# chart's tests drive headless (scripts/web test, web/tests/chart.test.mjs).
 MODALSYNTH_TEST_PACKAGES=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth

@@ -3,25 +3,36 @@
 
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
 #include "chart/chart_size.h"
 #include "cli/json_report.h"
-#include "params/number_syntax.h"
-#include "params/parameter_file.h"
-#include "params/parameter_location.h"
 #include "report/messages.h"
 #include "report/number_text.h"
-#include "synthesis/synthesis.h"
+#include "report/shown_text.h"
+#include "session/sweep_csv.h"
 
 namespace modalsynth::cli {
 
 namespace {
 
 const std::string kPrefix = std::string(msg::cli::kCliName) + ": ";
+
+// What the command line asks for.
+struct Invocation {
+  std::string params;
+  std::optional<std::string> command;
+  std::string degree;
+  std::string csvPath, plotPath, jsonPath;
+  bool quiet = false;
+  int width = kChartWidth, height = kChartHeight;
+  bool sizeGiven = false;
+
+  bool jsonToOut() const { return jsonPath == "-"; }
+  bool csvToOut() const { return csvPath == "-"; }
+};
 
 // Keeps each report line for the JSON document and, unless the document
 // takes standard output, writes it as it is appended, so that lines written
@@ -44,56 +55,36 @@ class StreamReport : public ReportSink {
 // and backslashes escaped so that the line stays one line on a terminal.
 std::string shownText(std::string_view text) {
   std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == '"' || text[i] == '\\') {
       out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7f) {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
-      out += buffer;
+      out += text[i++];
     } else {
-      out += static_cast<char>(c);
+      i = appendShownCharacter(out, text, i);
     }
   }
   return out + "\"";
 }
 
-// Warns about each value the load could not read and keeps the inputs once
-// the load is complete.
-class LoadWatcher : public LoadObserver {
+// Warns, as the session finds them, where the parameter file came from and
+// each value the load could not read.
+class Warnings : public SessionListener {
  public:
-  LoadWatcher(std::ostream& err, bool quiet, std::string_view separator)
-      : err_(err), quiet_(quiet), separator_(separator) {}
-  void unreadableValue(const IniEntry& entry, double defaultValue) override {
-    if (quiet_) return;
-    err_ << kPrefix << msg::cli::kWarning << '[' << entry.section << "] " << entry.key << " = "
-         << shownText(entry.value) << msg::cli::kNotANumber << shownText(separator_) << "; "
-         << shortestNumberText(defaultValue) << msg::cli::kIsUsed << '\n';
+  Warnings(std::ostream& err, bool quiet) : err_(err), quiet_(quiet) {}
+  void located(const SessionResult& result) override {
+    if (std::string note = locationNote(result); !note.empty() && !quiet_) err_ << note << '\n';
   }
-  void loaded(const ParameterSet& ps) override { inputs = ps; }
-  std::optional<ParameterSet> inputs;
+  void valueNotRead(const ValueNotRead& value, const SessionResult& result) override {
+    if (quiet_) return;
+    err_ << kPrefix << msg::cli::kWarning << '[' << value.section << "] " << value.key << " = "
+         << shownText(value.text.value_or(std::string())) << msg::cli::kNotANumber << shownText(result.decimalSeparator)
+         << "; " << shortestNumberText(value.standIn) << msg::cli::kIsUsed << '\n';
+  }
 
  private:
   std::ostream& err_;
   bool quiet_;
-  std::string_view separator_;
 };
-
-std::string shortest(double value) {
-  const std::string text = numberText(value, NumberNotation::General, 9);
-  return text.empty() ? std::string("nan") : text;
-}
-
-void writeCsv(const ChartData& data, std::ostream& csv) {
-  csv << "alfa,e,u,u0\n";
-  const auto& e = data.series[kSeriesError].points;
-  const auto& u = data.series[kSeriesControl].points;
-  const auto& level = data.series[kSeriesLevel].points;
-  for (std::size_t i = 0; i < e.size() && i < u.size() && i < level.size(); ++i)
-    csv << shortest(e[i].x) << ',' << shortest(e[i].y) << ',' << shortest(u[i].y) << ',' << shortest(level[i].y)
-        << '\n';
-}
 
 // Writes a file through `write`; why it could not be written, or empty.
 template <class Write>
@@ -140,57 +131,46 @@ std::string outputPathProblem(const std::string& option, const std::string& path
   return {};
 }
 
-}  // namespace
-
-std::string unreadableReason(const ParameterFile& file) {
-  const std::optional<FileProblem> problem = file.problem();
-  return problem ? problemReason(*problem, kProblemWords) : std::string();
-}
-
-std::string locationNote(const ParameterLocation& location) {
-  switch (location.source) {
-    case ParameterLocation::Source::Created:
-      return kPrefix + msg::cli::kCreated + location.path.string() + msg::cli::kFromExample;
-    case ParameterLocation::Source::Missing: {
-      const ParameterPlaces& places = location.places;
-      std::string line = places.perUser.empty()
-                             ? kPrefix + msg::cli::kNoParameterFileBeside + places.beside.string() + msg::cli::kExists
-                             : kPrefix + msg::cli::kNoParameterFile + places.beside.string() + msg::cli::kNor +
-                                   places.perUser.string() + msg::cli::kExists;
-      return line + msg::cli::kCannotBeMade + problemReason(location, kProblemWords) + ")" +
-             msg::cli::kEveryValueDefault;
-    }
-    case ParameterLocation::Source::Beside:
-    case ParameterLocation::Source::PerUser:
-      break;
+// Reads one argument into the invocation; a usage error's text, or empty.
+// `i` moves past the argument's values.
+std::string takeArgument(const std::vector<std::string>& args, std::size_t& i, Invocation& inv) {
+  const std::string& a = args[i];
+  auto value = [&](std::string& into) {
+    if (i + 1 >= args.size()) return false;
+    into = args[++i];
+    return true;
+  };
+  if (a == "--params") {
+    if (!value(inv.params) || inv.params.empty()) return "--params needs a file";
+  } else if (a == "--json") {
+    if (!value(inv.jsonPath) || inv.jsonPath.empty()) return "--json needs a file, or - for standard output";
+  } else if (a == "--quiet" || a == "-q") {
+    inv.quiet = true;
+  } else if (!inv.command && (a == "sweep" || a == "coefficients" || a == "path")) {
+    inv.command = a;
+    if (a == "coefficients" && !value(inv.degree)) return "coefficients needs a degree";
+  } else if (inv.command == "sweep" && a == "--csv") {
+    if (!value(inv.csvPath) || inv.csvPath.empty()) return "--csv needs a file";
+  } else if (inv.command == "sweep" && a == "--plot") {
+    if (!value(inv.plotPath) || inv.plotPath.empty()) return "--plot needs a file";
+  } else if (inv.command == "sweep" && a == "--size") {
+    std::string size;
+    if (!value(size) || !parseSize(size, inv.width, inv.height)) return msg::cli::kSizeRange;
+    inv.sizeGiven = true;
+  } else if (inv.command != "sweep" && (a == "--csv" || a == "--plot" || a == "--size")) {
+    return a + (inv.command ? msg::cli::kOnlyWithSweep : msg::cli::kAfterSweep);
+  } else {
+    return "unexpected argument '" + a + "'";
   }
-  if (std::string reason = unreadableReason(ParameterFile(location.path)); !reason.empty())
-    return kPrefix + msg::cli::kCannotReadParams + location.path.string() + ": " + reason +
-           msg::cli::kEveryValueDefault;
   return {};
 }
 
-std::string defaultParameterFile() {
-  std::filesystem::path exe = executablePath();
-  return (exe.parent_path() / "modalsynth.txt").string();
-}
-
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Options& options) {
-  std::string params;
-  std::optional<std::string> command;
-  std::optional<std::string> degree;
-  std::string csvPath, plotPath, jsonPath;
-  bool quiet = false;
-  int width = kChartWidth, height = kChartHeight;
-  bool sizeGiven = false;
-
+// Reads the arguments and checks what only the whole command line tells; an
+// exit status when the run ends here (help, version, a usage error).
+std::optional<int> parseArguments(const std::vector<std::string>& args, Invocation& inv, std::ostream& out,
+                                  std::ostream& err) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size()) return false;
-      into = args[++i];
-      return true;
-    };
     if (a == "--help" || a == "-h" || a == "--version") {
       if (args.size() != 1) return usage(err, a + msg::cli::kStandsAlone);
       if (a == "--version")
@@ -199,167 +179,186 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         out << msg::cli::kCliUsage << msg::cli::kCliHelp;
       return 0;
     }
-    if (a == "--params") {
-      if (!value(params) || params.empty()) return usage(err, "--params needs a file");
-    } else if (a == "--json") {
-      if (!value(jsonPath) || jsonPath.empty()) return usage(err, "--json needs a file, or - for standard output");
-    } else if (a == "--quiet" || a == "-q") {
-      quiet = true;
-    } else if (!command && (a == "sweep" || a == "coefficients" || a == "path")) {
-      command = a;
-      if (a == "coefficients") {
-        if (i + 1 >= args.size()) return usage(err, "coefficients needs a degree");
-        degree = args[++i];
-      }
-    } else if (command == "sweep" && a == "--csv") {
-      if (!value(csvPath) || csvPath.empty()) return usage(err, "--csv needs a file");
-    } else if (command == "sweep" && a == "--plot") {
-      if (!value(plotPath) || plotPath.empty()) return usage(err, "--plot needs a file");
-    } else if (command == "sweep" && a == "--size") {
-      std::string size;
-      if (!value(size) || !parseSize(size, width, height)) return usage(err, msg::cli::kSizeRange);
-      sizeGiven = true;
-    } else if (command != "sweep" && (a == "--csv" || a == "--plot" || a == "--size")) {
-      return usage(err, a + (command ? msg::cli::kOnlyWithSweep : msg::cli::kAfterSweep));
-    } else {
-      return usage(err, "unexpected argument '" + a + "'");
-    }
+    if (std::string problem = takeArgument(args, i, inv); !problem.empty()) return usage(err, problem);
   }
-  if (!command) return usage(err, "no command given");
-  if (command == "path" && !jsonPath.empty()) return usage(err, "--json goes with sweep or coefficients");
-  if (sizeGiven && plotPath.empty()) return usage(err, "--size goes with --plot");
-  if (!plotPath.empty()) {
-    const std::string ext = lowerExtension(plotPath);
+  if (!inv.command) return usage(err, "no command given");
+  if (inv.command == "path" && !inv.jsonPath.empty()) return usage(err, "--json goes with sweep or coefficients");
+  if (inv.sizeGiven && inv.plotPath.empty()) return usage(err, "--size goes with --plot");
+  if (!inv.plotPath.empty()) {
+    const std::string ext = lowerExtension(inv.plotPath);
     if (ext != ".png" && ext != ".svg")
-      return usage(err, msg::cli::kPlotExtension + (ext.empty() ? std::string("'") + plotPath + "'" : ext));
+      return usage(err, msg::cli::kPlotExtension + (ext.empty() ? std::string("'") + inv.plotPath + "'" : ext));
   }
-  const bool jsonToOut = jsonPath == "-";
-  const bool csvToOut = csvPath == "-";
-  if (jsonToOut && csvToOut) return usage(err, msg::cli::kOneStandardOutput);
-  for (const auto& [option, path] : {std::pair{"--csv", csvPath}, {"--plot", plotPath}, {"--json", jsonPath}}) {
+  if (inv.jsonToOut() && inv.csvToOut()) return usage(err, msg::cli::kOneStandardOutput);
+  return std::nullopt;
+}
+
+// Checks, before anything runs, that the outputs can be written and drawn.
+std::optional<int> checkOutputs(const Invocation& inv, const Options& options, std::ostream& err) {
+  for (const auto& [option, path] :
+       {std::pair{"--csv", inv.csvPath}, {"--plot", inv.plotPath}, {"--json", inv.jsonPath}}) {
     if (path.empty() || (path == "-" && std::string_view(option) != "--plot")) continue;
     if (std::string problem = outputPathProblem(option, path); !problem.empty()) {
       err << kPrefix << problem << '\n';
       return 2;
     }
   }
-  if (!plotPath.empty() && !options.plot) {
+  if (!inv.plotPath.empty() && !options.plot) {
     err << kPrefix << msg::cli::kNoChartView << '\n';
     return 2;
   }
-  const std::string sep = regionalDecimalSeparator();
-  std::optional<std::string> fileRead;  // for the JSON document
-  if (!params.empty()) {
-    if (std::string reason = unreadableReason(ParameterFile(params)); !reason.empty()) {
-      err << kPrefix << msg::cli::kCannotReadParams << params << ": " << reason << '\n';
-      return 2;
-    }
-    fileRead = params;
+  return std::nullopt;
+}
+
+SessionRequest requestFor(const Invocation& inv, SessionListener& listener) {
+  SessionRequest request;
+  request.source = inv.params.empty() ? ParameterSource::usualPlaces(parameterFileInProgramFolder())
+                                      : ParameterSource::namedFile(inv.params);
+  request.command = inv.command == "sweep"          ? SessionCommand::Sweep
+                    : inv.command == "coefficients" ? SessionCommand::Coefficients
+                                                    : SessionCommand::Locate;
+  request.typedDegree = inv.degree;
+  // A degree that is not a number: nothing runs, not even the load, so that
+  // exit status 2 always means nothing ran. (The window loads and echoes
+  // first, then tells.)
+  request.refuseDegreeBeforeLoad = true;
+  request.listener = &listener;
+  return request;
+}
+
+// The JSON document of a command's result, to its file or standard output;
+// the exit status, made 1 when the document cannot be written.
+int writeJson(const Invocation& inv, const SessionResult& result, const StreamReport& report, int status,
+              std::ostream& out, std::ostream& err) {
+  if (inv.jsonPath.empty()) return status;
+  JsonReport json;
+  json.command = *inv.command;
+  if (std::optional<std::filesystem::path> file = result.fileRead()) json.parameterFile = file->string();
+  json.decimalSeparator = result.decimalSeparator;
+  json.parameters = result.inputs;
+  json.report = report.lines;
+  json.sweep = result.sweep;
+  json.coefficients = result.coefficients;
+  if (result.end == SessionResult::End::NotANumber) {
+    json.end = "not_a_number";
+    json.error = msg::kDegreeRequired;
+  } else if (result.end == SessionResult::End::Error) {
+    json.end = "error";
+    json.error = errorBoxText(result.error);
   } else {
-    const ParameterLocation location = locateParameterFile(parameterPlaces(defaultParameterFile()), sep);
-    if (std::string note = locationNote(location); !note.empty() && !quiet) err << note << '\n';
-    params = location.path.string();
-    if (!params.empty() && !ParameterFile(params).problem()) fileRead = params;
+    json.end = "completed";
   }
-  if (*command == "path") {
-    if (params.empty()) return 1;
-    out << params << '\n';
+  const std::string document = json.document();
+  if (inv.jsonToOut()) {
+    out << document;
+    out.flush();
+  } else if (std::string problem = writeFile(inv.jsonPath, [&](std::ostream& to) { to << document; });
+             !problem.empty()) {
+    err << kPrefix << problem << '\n';
+    if (status == 0) status = 1;
+  }
+  return status;
+}
+
+// The sweep's outputs beside the report: the CSV and the chart; 1 when one
+// cannot be written.
+int writeSweepOutputs(const Invocation& inv, const ChartData& data, const Options& options, std::ostream& out,
+                      std::ostream& err) {
+  int status = 0;
+  if (inv.csvToOut()) {
+    out << sweepCsv(data);
+    out.flush();
+  } else if (!inv.csvPath.empty()) {
+    if (std::string problem = writeFile(inv.csvPath, [&](std::ostream& to) { to << sweepCsv(data); });
+        !problem.empty()) {
+      err << kPrefix << problem << '\n';
+      status = 1;
+    }
+  }
+  if (!inv.plotPath.empty()) {
+    if (std::string problem = options.plot(data, inv.plotPath, inv.width, inv.height); !problem.empty()) {
+      err << kPrefix << problem << '\n';
+      status = 1;
+    }
+  }
+  return status;
+}
+
+// What a command's result means for the user: its messages and outputs, and
+// the exit status.
+int render(const Invocation& inv, const SessionResult& result, const StreamReport& report, const ChartData& data,
+           const Options& options, std::ostream& out, std::ostream& err) {
+  using End = SessionResult::End;
+  if (result.end == End::Unreadable) {
+    err << kPrefix << msg::cli::kCannotReadParams << inv.params << ": "
+        << problemReason(result.unreadable, kProblemWords) << '\n';
+    return 2;
+  }
+  if (result.end == End::Located) {
+    if (result.origin.path.empty()) return 1;
+    out << result.origin.path.string() << '\n';
     return 0;
   }
-
-  const ParameterFile file(params);
-  ParameterSet ps;
-  // Standard output holds only the report lines, the CSV or the document.
-  StreamReport report(jsonToOut || csvToOut ? nullptr : &out);
-  LoadWatcher watcher(err, quiet, sep);
-  JsonReport json;
-  json.command = *command;
-  json.parameterFile = fileRead;
-  json.decimalSeparator = sep;
+  out.flush();
   int status = 0;
-
-  auto finish = [&](int commandStatus) {
-    status = commandStatus;
-    if (jsonPath.empty()) return;
-    json.parameters = watcher.inputs;
-    json.report = report.lines;
-    const std::string document = json.document();
-    if (jsonToOut) {
-      out << document;
-      out.flush();
-    } else if (std::string problem = writeFile(jsonPath, [&](std::ostream& to) { to << document; }); !problem.empty()) {
-      err << kPrefix << problem << '\n';
-      if (status == 0) status = 1;
-    }
-  };
-
-  if (*command == "coefficients") {
-    auto notANumber = [&] {
-      out.flush();
-      err << msg::kDegreeRequired << '\n';
-      json.end = "not_a_number";
-      json.error = msg::kDegreeRequired;
-      finish(2);
-    };
-    // A degree that is not a number: nothing runs, not even the load, so
-    // that exit status 2 always means nothing ran. (The window loads and
-    // echoes first, then tells.)
-    if (!parseNumber(*degree, sep)) {
-      notANumber();
-      return status;
-    }
-    try {
-      if (RunSingleDegree(ps, file, sep, *degree, report, &watcher)) {
-        json.end = "completed";
-        json.coefficients = JsonReport::Coefficients{ps.alfa, ps.Ke, ps.b2, ps.b1};
-        finish(0);
-      } else {
-        notANumber();
-      }
-    } catch (const FloatError& error) {
-      out.flush();
-      json.end = "error";
-      json.error = errorBoxText(floatFaultMessage(error.fault()));
-      err << *json.error << '\n';
-      finish(1);
-    }
-    return status;
+  if (result.end == End::NotANumber) {
+    err << msg::kDegreeRequired << '\n';
+    status = 2;
+  } else if (result.end == End::Error) {
+    err << errorBoxText(result.error) << '\n';
+    status = 1;
   }
+  if (inv.command == "sweep") {
+    out.flush();
+    if (int written = writeSweepOutputs(inv, data, options, out, err); written != 0) status = written;
+  }
+  return writeJson(inv, result, report, status, out, err);
+}
 
-  const bool record = !csvPath.empty() || !plotPath.empty();
+}  // namespace
+
+std::string locationNote(const SessionResult& result) {
+  const ParameterOrigin& origin = result.origin;
+  switch (origin.kind) {
+    case ParameterOrigin::Kind::Created:
+      return kPrefix + msg::cli::kCreated + origin.path.string() + msg::cli::kFromExample;
+    case ParameterOrigin::Kind::Missing: {
+      std::string line = origin.perUser.empty()
+                             ? kPrefix + msg::cli::kNoParameterFileBeside + origin.beside.string() + msg::cli::kExists
+                             : kPrefix + msg::cli::kNoParameterFile + origin.beside.string() + msg::cli::kNor +
+                                   origin.perUser.string() + msg::cli::kExists;
+      return line + msg::cli::kCannotBeMade + problemReason(origin.notMade, kProblemWords) + ")" +
+             msg::cli::kEveryValueDefault;
+    }
+    case ParameterOrigin::Kind::Beside:
+    case ParameterOrigin::Kind::PerUser:
+      break;
+    case ParameterOrigin::Kind::Named:
+    case ParameterOrigin::Kind::Text:
+      return {};  // a file the user named says why it cannot be read on its own
+  }
+  if (result.unreadable)
+    return kPrefix + msg::cli::kCannotReadParams + origin.path.string() + ": " +
+           problemReason(result.unreadable, kProblemWords) + msg::cli::kEveryValueDefault;
+  return {};
+}
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Options& options) {
+  Invocation inv;
+  if (std::optional<int> status = parseArguments(args, inv, out, err)) return *status;
+  if (std::optional<int> status = checkOutputs(inv, options, err)) return *status;
+
+  Warnings warnings(err, inv.quiet);
+  const SessionRequest request = requestFor(inv, warnings);
+  // Standard output holds only the report lines, the CSV or the document.
+  StreamReport report(inv.jsonToOut() || inv.csvToOut() ? nullptr : &out);
   ChartData data;
   RecordingChart recording(data);
   NullChart null;
-  ChartSink& chart = record ? static_cast<ChartSink&>(recording) : null;
-  SweepResult result;
-  int sweepStatus = 0;
-  try {
-    RunSweep(ps, file, sep, report, chart, &result, &watcher);
-  } catch (const FloatError& error) {
-    out.flush();
-    json.error = errorBoxText(floatFaultMessage(error.fault()));
-    err << *json.error << '\n';
-    sweepStatus = 1;
-  }
-  out.flush();
-  if (csvToOut) {
-    writeCsv(data, out);
-    out.flush();
-  } else if (!csvPath.empty()) {
-    if (std::string problem = writeFile(csvPath, [&](std::ostream& to) { writeCsv(data, to); }); !problem.empty()) {
-      err << kPrefix << problem << '\n';
-      sweepStatus = 1;
-    }
-  }
-  if (!plotPath.empty()) {
-    if (std::string problem = options.plot(data, plotPath, width, height); !problem.empty()) {
-      err << kPrefix << problem << '\n';
-      sweepStatus = 1;
-    }
-  }
-  json.sweep = result;
-  finish(sweepStatus);
-  return status;
+  const bool record = !inv.csvPath.empty() || !inv.plotPath.empty();
+  ParameterSet ps;
+  const SessionResult result = runSession(request, ps, report, record ? static_cast<ChartSink&>(recording) : null);
+  return render(inv, result, report, data, options, out, err);
 }
 
 }  // namespace modalsynth::cli

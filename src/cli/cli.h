@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "chart/chart_data.h"
-#include "params/parameter_file.h"
-#include "params/parameter_location.h"
 #include "report/messages.h"
+#include "session/file_trouble.h"
+#include "session/session.h"
 
 namespace modalsynth::cli {
 
@@ -41,16 +41,9 @@ inline constexpr ProblemWords kProblemWords{msg::cli::kNoHome,
                                             ": ",
                                             ""};
 
-// Why the parameter file cannot be read now ("No such file or directory",
-// "Is a directory", "Not a regular file"); empty when it can.
-std::string unreadableReason(const ParameterFile& file);
-
-// modalsynth.txt in the folder of the running executable.
-std::string defaultParameterFile();
-
 // The line for standard error about where the parameter file came from: it
 // was made from the example, there is none, or it is there but cannot be
 // read; empty when there is nothing to say.
-std::string locationNote(const ParameterLocation& location);
+std::string locationNote(const SessionResult& result);
 
 }  // namespace modalsynth::cli

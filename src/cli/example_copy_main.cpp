@@ -10,22 +10,27 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "chart/chart_data.h"
 #include "cli/cli.h"
-#include "params/number_syntax.h"
-#include "params/parameter_location.h"
+#include "report/report_log.h"
+#include "session/session.h"
 
 int main(int argc, char** argv) {
-  using modalsynth::ParameterLocation;
+  using modalsynth::ParameterOrigin;
   if (argc != 3) {
     std::fprintf(stderr, "usage: modalsynth-example-copy SOURCE TARGET\n");
     return 2;
   }
-  modalsynth::ParameterPlaces places;
-  places.example = std::filesystem::absolute(argv[1]);
-  places.perUser = std::filesystem::absolute(argv[2]);
-  const ParameterLocation location = modalsynth::locateParameterFile(places, modalsynth::regionalDecimalSeparator());
-  if (location.source != ParameterLocation::Source::Missing) return 0;
+  modalsynth::SessionRequest request;
+  request.source = modalsynth::ParameterSource::copyOfExample(std::filesystem::absolute(argv[1]),
+                                                              std::filesystem::absolute(argv[2]));
+  request.command = modalsynth::SessionCommand::Locate;
+  modalsynth::ParameterSet ps;
+  modalsynth::LastLineReport report;
+  modalsynth::NullChart chart;
+  const modalsynth::SessionResult result = modalsynth::runSession(request, ps, report, chart);
+  if (result.origin.kind != ParameterOrigin::Kind::Missing) return 0;
   std::fprintf(stderr, "modalsynth-example-copy: %s\n",
-               modalsynth::problemReason(location, modalsynth::cli::kProblemWords).c_str());
+               modalsynth::problemReason(result.origin.notMade, modalsynth::cli::kProblemWords).c_str());
   return 1;
 }

@@ -25,14 +25,12 @@
 #include <vector>
 
 #include "params/parameter_set.h"
-#include "synthesis/synthesis.h"
+#include "session/session.h"
 
 namespace modalsynth::cli {
 
 struct JsonReport {
-  struct Coefficients {
-    float alfa, Ke, b2, b1;
-  };
+  using Coefficients = SessionResult::Coefficients;
 
   std::string command;  // "sweep" or "coefficients"
   std::optional<std::string> parameterFile;

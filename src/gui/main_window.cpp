@@ -37,10 +37,8 @@
 #include "gui/chart_command.h"
 #include "gui/chart_view.h"
 #include "gui/notice_bar.h"
-#include "params/number_syntax.h"
 #include "report/messages.h"
-#include "synthesis/load_notice.h"
-#include "synthesis/synthesis.h"
+#include "session/notice.h"
 
 TForm1* Form1 = nullptr;
 
@@ -223,10 +221,8 @@ using namespace modalsynth;
 TForm1::TForm1(QWidget* owner) : QWidget(owner) {
   Form1 = this;
   buildLayout();
-  // The file beside the program; each command looks again where it is
-  // (locateParameters).
-  besideFile_ = parameterFilePathFor(executablePath());
-  ParamFile = std::make_unique<ParameterFile>(besideFile_);
+  // The file beside the program; each command looks again where it is.
+  ParamFile = std::make_unique<ParameterSource>(ParameterSource::usualPlaces(parameterFileNamedLikeProgram()));
 }
 
 TForm1::~TForm1() {
@@ -411,71 +407,55 @@ void TForm1::runCommand(Command&& command) {
   }
 }
 
-ParameterLocation TForm1::locateParameters(std::string_view decimalSeparator) {
-  const ParameterLocation location = locateParameterFile(parameterPlaces(besideFile_), decimalSeparator);
-  // With no file at all the path is empty, which reads as a missing file.
-  if (ParamFile)
-    *ParamFile = ParameterFile(location.path);
-  else
-    ParamFile = std::make_unique<ParameterFile>(location.path);
-  return location;
+SessionResult TForm1::runSession(SessionCommand command, ChartSink& chart, const std::string& typedDegree) {
+  SessionRequest request;
+  request.source = ParamFile ? *ParamFile : ParameterSource::usualPlaces(parameterFileNamedLikeProgram());
+  request.command = command;
+  request.typedDegree = typedDegree;
+  return modalsynth::runSession(request, ps, report_, chart);
 }
 
-void TForm1::runLoadingCommand(const std::function<void(std::string_view, LoadObserver&)>& command) {
-  const std::string sep = regionalDecimalSeparator();
-  const ParameterLocation location = locateParameters(sep);
-  LoadFindings findings;
-  auto tell = [&] {
-    std::optional<FileProblem> problem;
-    if (!location.path.empty()) problem = ParameterFile(location.path).problem();
-    const std::string notice = loadNotice(location, problem, findings.unreadable, sep);
-    if (notice.empty())
-      NoticeBar1->dismiss();
-    else
-      NoticeBar1->showNotice(QString::fromStdString(notice));
-  };
-  try {
-    command(sep, findings);
-  } catch (...) {
-    tell();
-    throw;
-  }
-  tell();
+void TForm1::tell(const SessionResult& result) {
+  const std::string notice = sessionNotice(result);
+  if (notice.empty())
+    NoticeBar1->dismiss();
+  else
+    NoticeBar1->showNotice(QString::fromStdString(notice));
 }
 
 void TForm1::Button1Click() {
   runCommand([this] {
-    runLoadingCommand([this](std::string_view sep, LoadObserver& findings) {
-      ChartCommand chart(*Chart1);
-      try {
-        RunSweep(ps, *ParamFile, sep, report_, chart, nullptr, &findings);
-      } catch (...) {
-        chart.finish();
-        throw;
-      }
-      chart.finish();
-    });
+    ChartCommand chart(*Chart1);
+    const SessionResult result = runSession(SessionCommand::Sweep, chart);
+    chart.finish();
+    tell(result);
+    if (result.end == SessionResult::End::Error) showErrorBox(this, result.error);
   });
 }
 
 void TForm1::Button2Click() {
   runCommand([this] {
-    runLoadingCommand([this](std::string_view sep, LoadObserver& findings) {
-      if (!RunSingleDegree(ps, *ParamFile, sep, Edit1->text().toStdString(), report_, &findings))
-        showMessageBox(this, MessageKind::Simple, text(msg::kDegreeRequired));
-    });
+    NullChart chart;
+    const SessionResult result = runSession(SessionCommand::Coefficients, chart, Edit1->text().toStdString());
+    if (result.end == SessionResult::End::NotANumber)
+      showMessageBox(this, MessageKind::Simple, text(msg::kDegreeRequired));
+    tell(result);
+    if (result.end == SessionResult::End::Error) showErrorBox(this, result.error);
   });
 }
 
 void TForm1::OpenParameterFileClick() {
-  const std::string sep = regionalDecimalSeparator();
-  const ParameterLocation location = locateParameters(sep);
-  if (location.source == ParameterLocation::Source::Created || location.source == ParameterLocation::Source::Missing)
-    NoticeBar1->showNotice(QString::fromStdString(loadNotice(location, std::nullopt, {}, sep)));
-  if (location.source == ParameterLocation::Source::Missing) return;
+  NullChart chart;
+  SessionResult result = runSession(SessionCommand::Locate, chart);
+  using Kind = ParameterOrigin::Kind;
+  if (result.origin.kind == Kind::Created || result.origin.kind == Kind::Missing) {
+    result.unreadable = {};  // opening says only where the file is
+    NoticeBar1->showNotice(QString::fromStdString(sessionNotice(result)));
+  }
+  if (result.origin.kind == Kind::Missing) return;
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(location.path, error);
-  const QString path = QString::fromStdString((error ? location.path : absolute).string());
+  const std::filesystem::path absolute = std::filesystem::absolute(result.origin.path, error);
+  const QString path = QString::fromStdString((error ? result.origin.path : absolute).string());
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
     NoticeBar1->showNotice(text(msg::notice::kCannotOpen) + path);
 }

@@ -15,11 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "params/parameter_file.h"
-#include "params/parameter_location.h"
 #include "params/parameter_set.h"
 #include "report/report_log.h"
-#include "synthesis/load.h"
+#include "session/session.h"
 
 class QAction;
 class QLineEdit;
@@ -110,7 +108,9 @@ class TForm1 : public QWidget {
   QAction* OpenParameterFile = nullptr;
 
   modalsynth::ParameterSet ps;
-  std::unique_ptr<modalsynth::ParameterFile> ParamFile;
+  // Where the commands find the parameter file: beside the program, else
+  // the per-user file.
+  std::unique_ptr<modalsynth::ParameterSource> ParamFile;
 
  signals:
   // The window is being destroyed: hidden already, its components still there.
@@ -137,17 +137,18 @@ class TForm1 : public QWidget {
   void placeForTheFrame();
   template <class Command>
   void runCommand(Command&& command);
-  // Finds the parameter file for a command, runs it with the decimal
-  // separator in force and an observer of its load, and then (also after an
-  // error) tells in the notice what the load found.
-  void runLoadingCommand(const std::function<void(std::string_view, modalsynth::LoadObserver&)>& command);
-  modalsynth::ParameterLocation locateParameters(std::string_view decimalSeparator);
+  // Runs a command of the session on the parameter file with the decimal
+  // separator in force.
+  modalsynth::SessionResult runSession(modalsynth::SessionCommand command, modalsynth::ChartSink& chart,
+                                       const std::string& typedDegree = {});
+  // Tells in the notice what a command found; hides the notice when there
+  // is nothing to tell.
+  void tell(const modalsynth::SessionResult& result);
   // Makes room for the notice under the command buttons, growing the window
   // when allowed, or takes the room back.
   void fitNotice(bool mayGrow);
 
   modalsynth::MemoReport report_{Memo1};
-  std::filesystem::path besideFile_;
   int noticeRoom_ = 0;               // height the shown notice takes under the buttons
   int grownBy_ = 0;                  // height the notice added to the window
   int grownTo_ = 0;                  // the window's height after it grew

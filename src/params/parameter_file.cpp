@@ -153,6 +153,15 @@ class RegularFile : public std::streambuf {
   std::array<char, 64 * 1024> buffer_{};
 };
 
+// A text held in memory as a stream, without a copy.
+class TextBuffer : public std::streambuf {
+ public:
+  explicit TextBuffer(const std::string& text) {
+    char* begin = const_cast<char*>(text.data());  // only ever read
+    setg(begin, begin, begin + text.size());
+  }
+};
+
 }  // namespace
 
 std::optional<IniEntry> lookupEntry(std::istream& in, std::string_view section, std::string_view key) {
@@ -199,12 +208,24 @@ std::string lookupValue(std::istream& in, std::string_view section, std::string_
   return entry ? std::move(entry->value) : std::string();
 }
 
+ParameterFile ParameterFile::fromText(std::string text, std::filesystem::path name) {
+  ParameterFile file(std::move(name));
+  file.text_ = std::make_shared<const std::string>(std::move(text));
+  return file;
+}
+
 std::optional<FileProblem> ParameterFile::problem() const {
+  if (text_) return std::nullopt;
   RegularFile file(path_);
   return file.problem;
 }
 
 std::optional<IniEntry> ParameterFile::readEntry(std::string_view section, std::string_view key) const {
+  if (text_) {
+    TextBuffer buffer(*text_);
+    std::istream in(&buffer);
+    return lookupEntry(in, section, key);
+  }
   RegularFile file(path_);
   if (!file.isOpen()) return std::nullopt;
   std::istream in(&file);

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,12 +64,17 @@ struct FileProblem {
 // then `unreadable` is set); a FloatError (overflow) beyond the double range.
 double readNumber(const std::string& text, double defaultValue, std::string_view decimalSeparator, bool& unreadable);
 
+// A parameter file on disk, read afresh at every lookup; or a parameter text
+// held in memory (the browser page's), read with the same rules.
 class ParameterFile {
  public:
   explicit ParameterFile(std::filesystem::path path) : path_(std::move(path)) {}
+  // A text held in memory; `name` is its path() for whoever shows it.
+  static ParameterFile fromText(std::string text, std::filesystem::path name);
   const std::filesystem::path& path() const { return path_; }
 
-  // Why the file cannot be read now; nullopt when it can. Never blocks.
+  // Why the file cannot be read now; nullopt when it can (a text always
+  // can). Never blocks.
   std::optional<FileProblem> problem() const;
 
   // The entry as the file on disk holds it now; nullopt when missing.
@@ -84,6 +90,7 @@ class ParameterFile {
 
  private:
   std::filesystem::path path_;
+  std::shared_ptr<const std::string> text_;  // null for a file on disk
 };
 
 // The parameter file of an executable: its full path with the extension (the

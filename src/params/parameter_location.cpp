@@ -262,34 +262,4 @@ ParameterLocation locateParameterFile(const ParameterPlaces& places, std::string
   return missing(ParameterLocation::Problem::FileNotWritten, places.perUser, error);
 }
 
-std::string problemReason(const ParameterLocation& location, const ProblemWords& words) {
-  const char* what = words.fileNotWritten;
-  switch (location.problem) {
-    case ParameterLocation::Problem::NoHome:
-      return words.noHome;
-    case ParameterLocation::Problem::NoExample:
-      what = words.noExample;
-      break;
-    case ParameterLocation::Problem::FolderNotMade:
-      what = words.folderNotMade;
-      break;
-    case ParameterLocation::Problem::FileNotWritten:
-    case ParameterLocation::Problem::None:
-      break;
-  }
-  return what + location.problemPath.string() + words.systemBefore + std::strerror(location.error) + words.systemAfter;
-}
-
-std::string problemReason(const FileProblem& problem, const ProblemWords& words) {
-  switch (problem.kind) {
-    case FileProblem::Folder:
-      return words.isFolder;
-    case FileProblem::NotRegular:
-      return words.notRegularFile;
-    case FileProblem::System:
-      break;
-  }
-  return std::strerror(problem.error);
-}
-
 }  // namespace modalsynth

@@ -71,23 +71,4 @@ struct ParameterLocation {
 // neither is there. Never throws for a file-system problem.
 ParameterLocation locateParameterFile(const ParameterPlaces& places, std::string_view decimalSeparator);
 
-// The words in which a program says why the parameter file could not be
-// made or read; the system's reason stands between systemBefore and
-// systemAfter, after the path.
-struct ProblemWords {
-  const char* noHome;
-  const char* noExample;       // before the example's path
-  const char* folderNotMade;   // before the folder's path
-  const char* fileNotWritten;  // before the file's path
-  const char* isFolder;
-  const char* notRegularFile;
-  const char* systemBefore;
-  const char* systemAfter;
-};
-
-// Why a missing per-user file could not be made (location.problem is not None).
-std::string problemReason(const ParameterLocation& location, const ProblemWords& words);
-// Why a file that is there cannot be read.
-std::string problemReason(const FileProblem& problem, const ProblemWords& words);
-
 }  // namespace modalsynth

@@ -13,6 +13,7 @@
 // run the command. Nothing escapes as an exception: an error that ends the
 // command is in the result, after what the command had written.
 
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -68,6 +69,20 @@ std::filesystem::path parameterFileNamedLikeProgram();
 // The decimal separator of the user's regional settings, read now.
 std::string regionalSeparator();
 
+struct SessionResult;
+struct ValueNotRead;
+
+// For a front end that tells what was found as it is found (the
+// command-line tool's warnings come before the report lines they concern).
+class SessionListener {
+ public:
+  virtual ~SessionListener() = default;
+  // The parameters are located: the result's origin and `unreadable` are set.
+  virtual void located(const SessionResult& /*result*/) {}
+  // The load could not read a value (the result's last one).
+  virtual void valueNotRead(const ValueNotRead& /*value*/, const SessionResult& /*result*/) {}
+};
+
 enum class SessionCommand {
   Locate,        // find (or make) the parameter file; nothing is read
   Sweep,         // the stability-degree sweep
@@ -84,6 +99,7 @@ struct SessionRequest {
   // read (the command-line tool), rather than after the load and its echo
   // (the window).
   bool refuseDegreeBeforeLoad = false;
+  SessionListener* listener = nullptr;
 };
 
 // Where the parameters came from.
@@ -111,16 +127,17 @@ struct ValueNotRead {
   std::string key;
   std::optional<std::string> text;  // the value text, where there is one
   Reason reason = Reason::NotANumber;
+  double standIn = 0.1;  // the value read in its place
 };
 
 struct SessionResult {
   // How the command ended.
   enum class End {
-    Located,       // Locate: done
-    Unreadable,    // the named file cannot be read: nothing ran
-    NotANumber,    // Coefficients: the typed degree is not a number
-    Completed,     // the command ran to its end (a sweep's own ending is in `sweep`)
-    Error,         // an error ended it (`error`)
+    Located,     // Locate: done
+    Unreadable,  // the named file cannot be read: nothing ran
+    NotANumber,  // Coefficients: the typed degree is not a number
+    Completed,   // the command ran to its end (a sweep's own ending is in `sweep`)
+    Error,       // an error ended it (`error`)
   };
 
   ParameterOrigin origin;
@@ -149,6 +166,11 @@ struct SessionResult {
   // could not be read.
   std::optional<std::filesystem::path> fileRead() const;
 };
+
+// The text of an error that ends a command: an arithmetic error's from the
+// message catalogue, any other's own (for the front ends' own errors, such
+// as start-up's).
+std::string errorMessage(const std::exception& error);
 
 // Runs one command. The parameter set receives the inputs and coefficients
 // as the computation writes them; report lines and chart points go to the

@@ -35,8 +35,12 @@ extended TotalVariation(const ParameterSet& ps, float c2, float c1, float c0) {
 
 bool RunSingleDegree(ParameterSet& ps, const ParameterFile& file, std::string_view sep, std::string_view typed,
                      ReportSink& report, LoadObserver* observer) {
+  return RunSingleDegree(ps, file, sep, parseNumber(typed, sep), report, observer);
+}
+
+bool RunSingleDegree(ParameterSet& ps, const ParameterFile& file, std::string_view sep,
+                     const std::optional<extended>& degree, ReportSink& report, LoadObserver* observer) {
   LoadParameters(ps, file, sep, report, observer);
-  std::optional<extended> degree = parseNumber(typed, sep);
   if (!degree) return false;
   ps.alfa = storeSingle(*degree);
   CalcCoefficients(ps, ps.alfa);

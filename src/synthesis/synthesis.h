@@ -38,6 +38,10 @@ inline constexpr std::uint32_t kMaxSweepDegrees = 1000000;
 // reported, when the text is not a number. A FloatError ends it otherwise.
 bool RunSingleDegree(ParameterSet& ps, const ParameterFile& file, std::string_view decimalSeparator,
                      std::string_view typedDegree, ReportSink& report, LoadObserver* observer = nullptr);
+// The same for a typed degree already converted (parseNumber): nullopt for a
+// text that is not a number.
+bool RunSingleDegree(ParameterSet& ps, const ParameterFile& file, std::string_view decimalSeparator,
+                     const std::optional<extended>& degree, ReportSink& report, LoadObserver* observer = nullptr);
 
 // The stability-degree sweep with its final report: loads the parameters,
 // then runs RunLoadedSweep. A load ended by a FloatError clears the sweep's

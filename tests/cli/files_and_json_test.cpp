@@ -18,6 +18,7 @@
 #include "params/localized_copy.h"
 #include "params/parameter_file.h"
 #include "support.h"
+#include "synthesis/load.h"
 
 namespace modalsynth {
 namespace {
@@ -58,7 +59,13 @@ TEST(ParameterPath, OnlyRegularFilesAreRead) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(file.readString("Data", "x1"), c.value);
     EXPECT_EQ(file.readFloat("Data", "x1", 0.1, "."), c.value.empty() ? 0.1 : 2.0);
-    EXPECT_EQ(cli::unreadableReason(file), c.reason);
+    SessionRequest request;
+    request.source = ParameterSource::namedFile(c.path);
+    request.command = SessionCommand::Locate;
+    ParameterSet ps;
+    LastLineReport report;
+    NullChart chart;
+    EXPECT_EQ(problemReason(runSession(request, ps, report, chart).unreadable, cli::kProblemWords), c.reason);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   }
 }

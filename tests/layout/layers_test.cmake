@@ -4,7 +4,7 @@
 #
 # Only src/gui/ includes Qt headers. A folder includes its own headers and
 # those of the layers below it:
-#   arith < params, report, chart < synthesis < cli < gui
+#   arith < params, report, chart < synthesis < session < cli < gui
 # The page's bindings in web/ include only what they bind.
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
@@ -14,8 +14,9 @@ set(rank_params 1)
 set(rank_report 1)
 set(rank_chart 1)
 set(rank_synthesis 2)
-set(rank_cli 3)
-set(rank_gui 4)
+set(rank_session 3)
+set(rank_cli 4)
+set(rank_gui 5)
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 set(faults "")

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window's notice about the parameter file, as text.
+// The notice about the parameter file under the command buttons, as text.
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "synthesis/load_notice.h"
+#include "session/notice.h"
 
 namespace modalsynth {
 namespace {
 
-using Source = ParameterLocation::Source;
-using Problem = ParameterLocation::Problem;
+using Source = ParameterOrigin::Kind;
+using Problem = FileTrouble::Kind;
 
 const std::string kNbsp = "\u00a0";
 
@@ -24,23 +24,34 @@ std::string item(const std::string& section, const std::string& key, const std::
   return "[" + section + "]" + kNbsp + key + kNbsp + "=" + kNbsp + "«" + value + "»";
 }
 
-ParameterLocation at(Source source) {
-  ParameterLocation location;
-  location.source = source;
-  location.places = {"/opt/m/bin/modalsynth.txt", "/home/u/.config/modalsynth/modalsynth.txt",
-                     "/opt/m/share/modalsynth/examples/modalsynth.txt"};
-  if (source != Source::Missing)
-    location.path = source == Source::Beside ? location.places.beside : location.places.perUser;
-  return location;
+ParameterOrigin at(Source source) {
+  ParameterOrigin origin;
+  origin.kind = source;
+  origin.beside = "/opt/m/bin/modalsynth.txt";
+  origin.perUser = "/home/u/.config/modalsynth/modalsynth.txt";
+  if (source != Source::Missing) origin.path = source == Source::Beside ? origin.beside : origin.perUser;
+  return origin;
 }
 
-TEST(LoadNotice, ValuesThatAreNotNumbers) {
-  const std::vector<IniEntry> seven = {{"Data", "x2", "0.5"},       {"Data", "x3", "0.2"}, {"Data", "Ku", "2.78"},
-                                       {"Data", "part", "0.05"},    {"L1P", "a2", "0.76"}, {"L1P", "a1", "2.02"},
-                                       {"alfa", "alfastep", "0.02"}};
+// The notice after a command that found the parameters there, could not
+// read the file for that reason, and could not read these values.
+std::string loadNotice(const ParameterOrigin& origin, const FileTrouble& unreadable,
+                       const std::vector<ValueNotRead>& values, const std::string& separator) {
+  SessionResult result;
+  result.origin = origin;
+  result.unreadable = unreadable;
+  result.valuesNotRead = values;
+  result.decimalSeparator = separator;
+  return sessionNotice(result);
+}
+
+TEST(SessionNotice, ValuesThatAreNotNumbers) {
+  const std::vector<ValueNotRead> seven = {{"Data", "x2", "0.5"},       {"Data", "x3", "0.2"}, {"Data", "Ku", "2.78"},
+                                           {"Data", "part", "0.05"},    {"L1P", "a2", "0.76"}, {"L1P", "a1", "2.02"},
+                                           {"alfa", "alfastep", "0.02"}};
   struct Case {
     const char* name;
-    std::vector<IniEntry> values;
+    std::vector<ValueNotRead> values;
     std::string separator;
     std::string expected;
   };
@@ -76,28 +87,26 @@ TEST(LoadNotice, ValuesThatAreNotNumbers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(loadNotice(at(Source::Beside), std::nullopt, c.values, c.separator), c.expected);
+    EXPECT_EQ(loadNotice(at(Source::Beside), FileTrouble{}, c.values, c.separator), c.expected);
   }
   // Counted forms of the word.
   for (const auto& [n, form] :
        std::vector<std::pair<std::size_t, std::string>>{{4, "4 значения"}, {5, "5 значений"}, {13, "13 значений"}}) {
-    std::vector<IniEntry> values(n, IniEntry{"Data", "x1", "z"});
-    EXPECT_TRUE(loadNotice(at(Source::PerUser), std::nullopt, values, ".").starts_with(form + " — ")) << n;
+    std::vector<ValueNotRead> values(n, ValueNotRead{"Data", "x1", "z"});
+    EXPECT_TRUE(loadNotice(at(Source::PerUser), FileTrouble{}, values, ".").starts_with(form + " — ")) << n;
   }
 }
 
-TEST(LoadNotice, WhereTheFileIs) {
+TEST(SessionNotice, WhereTheFileIs) {
   struct Case {
     const char* name;
-    ParameterLocation location;
-    std::optional<FileProblem> problem;
+    ParameterOrigin location;
+    FileTrouble problem;
     std::string expected;
   };
   auto missing = [](Problem problem, const char* path, int error) {
-    ParameterLocation location = at(Source::Missing);
-    location.problem = problem;
-    location.problemPath = path;
-    location.error = error;
+    ParameterOrigin location = at(Source::Missing);
+    location.notMade = {problem, path, error};
     return location;
   };
   const std::string nowhere =
@@ -105,27 +114,27 @@ TEST(LoadNotice, WhereTheFileIs) {
       "Создать его из примера не удалось: ";
   const std::string everyValue = ". Все значения приняты равными 0.1.";
   const Case cases[] = {
-      {"found", at(Source::PerUser), std::nullopt, ""},
-      {"made now", at(Source::Created), std::nullopt,
+      {"found", at(Source::PerUser), FileTrouble{}, ""},
+      {"made now", at(Source::Created), FileTrouble{},
        "Файл параметров создан из примера: /home/u/.config/modalsynth/modalsynth.txt. Числа в нём записаны с "
        "десятичным разделителем «,». Расчет выполнен по данным примера: впишите в файл данные своего объекта и "
        "повторите команду."},
       {"no example", missing(Problem::NoExample, "/opt/m/share/modalsynth/examples/modalsynth.txt", ENOENT),
-       std::nullopt,
+       FileTrouble{},
        nowhere + "не читается пример /opt/m/share/modalsynth/examples/modalsynth.txt (" + std::strerror(ENOENT) + ")" +
            everyValue},
-      {"no folder", missing(Problem::FolderNotMade, "/home/u/.config", ENOTDIR), std::nullopt,
+      {"no folder", missing(Problem::FolderNotMade, "/home/u/.config", ENOTDIR), FileTrouble{},
        nowhere + "не удаётся создать папку /home/u/.config (" + std::strerror(ENOTDIR) + ")" + everyValue},
-      {"there but unreadable", at(Source::Beside), FileProblem{FileProblem::Folder, 0},
+      {"there but unreadable", at(Source::Beside), FileTrouble{Problem::IsFolder, {}, 0},
        "Файл параметров /opt/m/bin/modalsynth.txt не читается (это папка)" + everyValue},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(loadNotice(c.location, c.problem, {}, ","), c.expected);
   }
-  ParameterLocation noHome = missing(Problem::NoHome, "", 0);
-  noHome.places.perUser.clear();
-  EXPECT_EQ(loadNotice(noHome, std::nullopt, {}, "."),
+  ParameterOrigin noHome = missing(Problem::NoHome, "", 0);
+  noHome.perUser.clear();
+  EXPECT_EQ(loadNotice(noHome, FileTrouble{}, {}, "."),
             "Файл параметров не найден: нет /opt/m/bin/modalsynth.txt. Создать его из примера не удалось: "
             "неизвестна домашняя папка (HOME)" +
                 everyValue);

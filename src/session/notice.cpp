@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "synthesis/load_notice.h"
-
-#include <cstdio>
+#include "session/notice.h"
 
 #include "params/number_syntax.h"
 #include "report/messages.h"
+#include "report/shown_text.h"
 
 namespace modalsynth {
 
@@ -13,15 +12,6 @@ namespace {
 namespace text = msg::notice;
 
 std::string inQuotes(std::string_view s) { return std::string(text::kOpenQuote) + std::string(s) + text::kCloseQuote; }
-
-// The length of the UTF-8 sequence that starts with this byte (1 for a
-// stray continuation byte, so that a broken text still advances).
-std::size_t sequenceLength(unsigned char lead) {
-  if (lead >= 0xf0) return 4;
-  if (lead >= 0xe0) return 3;
-  if (lead >= 0xc0) return 2;
-  return 1;
-}
 
 // A value text as the file spells it, control characters shown as \xNN; one
 // longer than kNoticeValueChars characters is cut after its last blank
@@ -35,27 +25,18 @@ std::string shownValue(std::string_view value) {
       if (cutAtBlank != std::string::npos) out.resize(cutAtBlank);
       return out + text::kEllipsis;
     }
-    const unsigned char c = static_cast<unsigned char>(value[i]);
-    if (c < 0x20 || c == 0x7f) {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
-      out += buffer;
-      ++i;
-    } else {
-      if (c == ' ' && !out.empty() && out.back() != ' ') cutAtBlank = out.size();
-      const std::size_t length = std::min(sequenceLength(c), value.size() - i);
-      out.append(value.substr(i, length));
-      i += length;
-    }
+    if (value[i] == ' ' && !out.empty() && out.back() != ' ') cutAtBlank = out.size();
+    i = appendShownCharacter(out, value, i);
     ++chars;
   }
   return out;
 }
 
 // "[Data] x2 = «0.5»", kept on one line by no-break spaces.
-std::string item(const IniEntry& entry) {
+std::string item(const ValueNotRead& value) {
   const std::string space = "\u00a0";
-  return "[" + entry.section + "]" + space + entry.key + space + "=" + space + inQuotes(shownValue(entry.value));
+  return "[" + value.section + "]" + space + value.key + space + "=" + space +
+         inQuotes(shownValue(value.text.value_or(std::string())));
 }
 
 // The Russian form of "value" for a count: 1, 21 значение; 2-4, 22 значения;
@@ -76,26 +57,25 @@ constexpr ProblemWords kProblemWords{text::kNoHome,
                                      " (",
                                      ")"};
 
-std::string fileNotice(const ParameterLocation& location, const std::optional<FileProblem>& fileProblem,
-                       std::string_view sep) {
-  using Source = ParameterLocation::Source;
-  if (location.source == Source::Missing) {
-    const ParameterPlaces& places = location.places;
-    std::string out = places.perUser.empty()
-                          ? text::kMissingOnly + places.beside.string()
-                          : text::kMissing + places.beside.string() + text::kMissingNor + places.perUser.string();
-    return out + text::kNotMade + problemReason(location, kProblemWords) + text::kEveryValueDefault;
+std::string fileNotice(const SessionResult& result) {
+  const ParameterOrigin& origin = result.origin;
+  if (origin.kind == ParameterOrigin::Kind::Missing) {
+    std::string out = origin.perUser.empty()
+                          ? text::kMissingOnly + origin.beside.string()
+                          : text::kMissing + origin.beside.string() + text::kMissingNor + origin.perUser.string();
+    return out + text::kNotMade + problemReason(origin.notMade, kProblemWords) + text::kEveryValueDefault;
   }
-  if (fileProblem) {
-    return text::kUnreadableFile + location.path.string() + text::kUnreadableFileWhy + " (" +
-           problemReason(*fileProblem, kProblemWords) + ")" + text::kEveryValueDefault;
+  if (result.unreadable) {
+    return text::kUnreadableFile + origin.path.string() + text::kUnreadableFileWhy + " (" +
+           problemReason(result.unreadable, kProblemWords) + ")" + text::kEveryValueDefault;
   }
-  if (location.source == Source::Created)
-    return text::kCreated + location.path.string() + text::kCreatedSeparator + inQuotes(sep) + text::kCreatedAdvice;
+  if (origin.kind == ParameterOrigin::Kind::Created)
+    return text::kCreated + origin.path.string() + text::kCreatedSeparator + inQuotes(result.decimalSeparator) +
+           text::kCreatedAdvice;
   return {};
 }
 
-std::string valuesNotice(const std::vector<IniEntry>& unreadable, std::string_view sep) {
+std::string valuesNotice(const std::vector<ValueNotRead>& unreadable, std::string_view sep) {
   if (unreadable.empty()) return {};
   const std::size_t n = unreadable.size();
   std::string out;
@@ -113,8 +93,8 @@ std::string valuesNotice(const std::vector<IniEntry>& unreadable, std::string_vi
   const std::string other = sep == "," ? "." : sep == "." ? "," : "";
   if (!other.empty()) {
     std::size_t readable = 0;
-    for (const IniEntry& entry : unreadable)
-      if (parseNumber(entry.value, other)) ++readable;
+    for (const ValueNotRead& value : unreadable)
+      if (value.text && parseNumber(*value.text, other)) ++readable;
     if (readable * 2 > n)
       out += text::kOtherSeparator + inQuotes(other) + text::kOtherSeparatorNeeded + inQuotes(sep) + ".";
   }
@@ -123,10 +103,9 @@ std::string valuesNotice(const std::vector<IniEntry>& unreadable, std::string_vi
 
 }  // namespace
 
-std::string loadNotice(const ParameterLocation& location, const std::optional<FileProblem>& fileProblem,
-                       const std::vector<IniEntry>& unreadable, std::string_view decimalSeparator) {
-  const std::string file = fileNotice(location, fileProblem, decimalSeparator);
-  const std::string values = valuesNotice(unreadable, decimalSeparator);
+std::string sessionNotice(const SessionResult& result) {
+  const std::string file = fileNotice(result);
+  const std::string values = valuesNotice(result.valuesNotRead, result.decimalSeparator);
   if (file.empty() || values.empty()) return file + values;
   return file + " " + values;
 }

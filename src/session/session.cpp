@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "session/session.h"
+
+#include <exception>
+#include <utility>
+
+#include "params/number_syntax.h"
+#include "params/parameter_file.h"
+#include "params/parameter_location.h"
+#include "synthesis/load.h"
+#include "synthesis/synthesis.h"
+
+namespace modalsynth {
+
+// The session's view of a source's insides.
+struct SessionAccess {
+  static const std::filesystem::path& example(const ParameterSource& s) { return s.example_; }
+  static const std::string& contents(const ParameterSource& s) { return s.contents_; }
+  static ParameterSource make(ParameterSource::Kind kind, std::filesystem::path path) {
+    ParameterSource source;
+    source.kind_ = kind;
+    source.path_ = std::move(path);
+    return source;
+  }
+  static void setExample(ParameterSource& s, std::filesystem::path example) { s.example_ = std::move(example); }
+  static void setContents(ParameterSource& s, std::string contents) { s.contents_ = std::move(contents); }
+};
+
+ParameterSource ParameterSource::namedFile(std::filesystem::path path) {
+  return SessionAccess::make(Kind::Named, std::move(path));
+}
+
+ParameterSource ParameterSource::usualPlaces(std::filesystem::path beside) {
+  return SessionAccess::make(Kind::Places, std::move(beside));
+}
+
+ParameterSource ParameterSource::copyOfExample(std::filesystem::path example, std::filesystem::path target) {
+  ParameterSource source = SessionAccess::make(Kind::Places, std::move(target));
+  SessionAccess::setExample(source, std::move(example));
+  return source;
+}
+
+ParameterSource ParameterSource::text(std::string contents, std::string name) {
+  ParameterSource source = SessionAccess::make(Kind::Text, std::move(name));
+  SessionAccess::setContents(source, std::move(contents));
+  return source;
+}
+
+std::filesystem::path parameterFileInProgramFolder() {
+  return std::filesystem::path(executablePath()).parent_path() / kParameterFileName;
+}
+
+std::filesystem::path parameterFileNamedLikeProgram() { return parameterFilePathFor(executablePath()); }
+
+std::string regionalSeparator() { return regionalDecimalSeparator(); }
+
+std::optional<std::filesystem::path> SessionResult::fileRead() const {
+  if (origin.kind == ParameterOrigin::Kind::Missing || origin.path.empty() || unreadable) return std::nullopt;
+  return origin.path;
+}
+
+namespace {
+
+FileTrouble troubleOf(const std::optional<FileProblem>& problem) {
+  if (!problem) return {};
+  switch (problem->kind) {
+    case FileProblem::Folder:
+      return {FileTrouble::Kind::IsFolder, {}, 0};
+    case FileProblem::NotRegular:
+      return {FileTrouble::Kind::NotRegularFile, {}, 0};
+    case FileProblem::System:
+      break;
+  }
+  return {FileTrouble::Kind::System, {}, problem->error};
+}
+
+FileTrouble troubleOf(const ParameterLocation& location) {
+  using Problem = ParameterLocation::Problem;
+  switch (location.problem) {
+    case Problem::None:
+      return {};
+    case Problem::NoHome:
+      return {FileTrouble::Kind::NoHome, {}, 0};
+    case Problem::NoExample:
+      return {FileTrouble::Kind::NoExample, location.problemPath, location.error};
+    case Problem::FolderNotMade:
+      return {FileTrouble::Kind::FolderNotMade, location.problemPath, location.error};
+    case Problem::FileNotWritten:
+      break;
+  }
+  return {FileTrouble::Kind::FileNotWritten, location.problemPath, location.error};
+}
+
+ParameterOrigin::Kind originKind(ParameterLocation::Source source) {
+  switch (source) {
+    case ParameterLocation::Source::Beside:
+      return ParameterOrigin::Kind::Beside;
+    case ParameterLocation::Source::PerUser:
+      return ParameterOrigin::Kind::PerUser;
+    case ParameterLocation::Source::Created:
+      return ParameterOrigin::Kind::Created;
+    case ParameterLocation::Source::Missing:
+      break;
+  }
+  return ParameterOrigin::Kind::Missing;
+}
+
+// Finds the parameters of a source into the result, looking once whether
+// the file found can be read; the file to load from.
+ParameterFile locate(const ParameterSource& source, SessionResult& r) {
+  ParameterOrigin& origin = r.origin;
+  switch (source.kind()) {
+    case ParameterSource::Kind::Text:
+      origin.kind = ParameterOrigin::Kind::Text;
+      origin.path = source.path();
+      return ParameterFile::fromText(SessionAccess::contents(source), source.path());
+    case ParameterSource::Kind::Named:
+      origin.kind = ParameterOrigin::Kind::Named;
+      origin.path = source.path();
+      break;
+    case ParameterSource::Kind::Places: {
+      ParameterPlaces places;
+      if (SessionAccess::example(source).empty()) {
+        places = parameterPlaces(source.path());
+      } else {
+        places.example = SessionAccess::example(source);
+        places.perUser = source.path();
+      }
+      const ParameterLocation location = locateParameterFile(places, r.decimalSeparator);
+      origin.kind = originKind(location.source);
+      origin.path = location.path;
+      origin.beside = places.beside;
+      origin.perUser = places.perUser;
+      origin.notMade = troubleOf(location);
+      break;
+    }
+  }
+  ParameterFile file(origin.path);
+  // With no file at all the path is empty, which reads as a missing file.
+  if (!origin.path.empty()) r.unreadable = troubleOf(file.problem());
+  return file;
+}
+
+// Keeps what the load found in the result, and passes each value not read
+// on to the listener as it is found.
+class LoadRecorder : public LoadObserver {
+ public:
+  LoadRecorder(SessionResult& result, SessionListener* listener) : result_(result), listener_(listener) {}
+  void unreadableValue(const IniEntry& entry, double defaultValue) override {
+    result_.valuesNotRead.push_back(
+        {entry.section, entry.key, entry.value, ValueNotRead::Reason::NotANumber, defaultValue});
+    if (listener_ != nullptr) listener_->valueNotRead(result_.valuesNotRead.back(), result_);
+  }
+  void loaded(const ParameterSet& ps) override { result_.inputs = ps; }
+
+ private:
+  SessionResult& result_;
+  SessionListener* listener_;
+};
+
+}  // namespace
+
+SessionResult runSession(const SessionRequest& request, ParameterSet& ps, ReportSink& report, ChartSink& chart) {
+  SessionResult r;
+  r.decimalSeparator = request.decimalSeparator.empty() ? regionalDecimalSeparator() : request.decimalSeparator;
+  const ParameterFile file = locate(request.source, r);
+  if (request.listener != nullptr) request.listener->located(r);
+  if (request.source.kind() == ParameterSource::Kind::Named && r.unreadable) {
+    r.end = SessionResult::End::Unreadable;
+    return r;
+  }
+  if (request.command == SessionCommand::Locate) {
+    r.end = SessionResult::End::Located;
+    return r;
+  }
+  const bool coefficients = request.command == SessionCommand::Coefficients;
+  const std::optional<extended> degree =
+      coefficients ? parseNumber(request.typedDegree, r.decimalSeparator) : std::nullopt;
+  if (coefficients && !degree && request.refuseDegreeBeforeLoad) {
+    r.end = SessionResult::End::NotANumber;
+    return r;
+  }
+  LoadRecorder recorder(r, request.listener);
+  try {
+    if (!coefficients) {
+      RunSweep(ps, file, r.decimalSeparator, report, chart, &r.sweep, &recorder);
+      r.end = SessionResult::End::Completed;
+    } else if (RunSingleDegree(ps, file, r.decimalSeparator, degree, report, &recorder)) {
+      r.degree = ps.alfa;
+      r.coefficients = SessionResult::Coefficients{ps.alfa, ps.Ke, ps.b2, ps.b1};
+      r.end = SessionResult::End::Completed;
+    } else {
+      r.end = SessionResult::End::NotANumber;
+    }
+  } catch (const std::exception& error) {
+    r.end = SessionResult::End::Error;
+    r.error = errorMessage(error);
+  }
+  return r;
+}
+
+}  // namespace modalsynth

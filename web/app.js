@@ -197,9 +197,10 @@ function showSeries(series) {
   $("csv").disabled = false;
 }
 
+// The chart draws the status line under its heading; #status holds it for
+// screen readers, as the chart's description.
 function showStatus(text) {
   $("status").textContent = text;
-  $("status").title = text;
   chart.setStatus(text);
 }
 

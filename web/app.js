@@ -319,6 +319,19 @@ $("degree").addEventListener("keydown", (event) => {
 });
 $("degree").addEventListener("input", () => storage.set("degree", $("degree").value));
 $("cancel").addEventListener("click", cancel);
+// The dialog keeps the focus: Tab and Shift+Tab go round its controls.
+$("error").addEventListener("keydown", (event) => {
+  if (event.key !== "Tab") return;
+  const controls = [...$("error").querySelectorAll("button, input, select, textarea, [href], [tabindex]")].filter(
+    (control) => control.tabIndex >= 0 && !control.disabled,
+  );
+  const first = controls[0];
+  const last = controls.at(-1);
+  if (event.shiftKey ? document.activeElement === first : document.activeElement === last) {
+    event.preventDefault();
+    (event.shiftKey ? last : first).focus();
+  }
+});
 $("notice-close").addEventListener("click", () => showNotice(""));
 document.addEventListener("keydown", (event) => {
   if (event.key === "Escape" && !$("error").open && $("notice").textContent) showNotice("");

@@ -232,7 +232,8 @@ try {
 
   // A long sweep shows its progress and can be cancelled; what it wrote
   // stays, and the next command runs.
-  await importFile(page, variant("long.txt", example.replace("alfastep=0.02", "alfastep=0.000001").replace("alfa2=4", "alfa2=1000")));
+  const longFile = variant("long.txt", example.replace("alfastep=0.02", "alfastep=0.000002").replace("alfa2=4", "alfa2=3"));
+  await importFile(page, longFile);
   await page.evaluate(() => {
     window.commandDone = new Promise((done) => {
       const report = document.getElementById("report");
@@ -252,9 +253,49 @@ try {
   check("cancel: the report says so", /^Перебор прерван пользователем/.test(afterCancel.at(-1)), afterCancel.at(-1));
   check("cancel: the echo stays", afterCancel.at(-2).startsWith("x1="), afterCancel.at(-2));
   same("cancel: progress hidden", await page.$eval("#progress-box", (b) => b.hidden), true);
+  // The points it made stay: their CSV begins the tool's CSV of the whole sweep.
+  await page.click("#csv");
+  const partial = (await downloaded("modalsynth.csv")).toString("latin1");
+  const whole = cli(["--params", longFile, "sweep", "--csv", "-"]).stdoutBytes.toString("latin1");
+  check("cancel: the points made stay", partial.split("\n").length > 3 && whole.startsWith(partial),
+    `${partial.split("\n").length - 2} rows, ${partial.slice(0, 80)}`);
   await importFile(page, join(root, "examples/servo.txt"));
   same("a sweep after a cancel", (await press(page, "sweep")).lines.join("\n"),
     linesOf(cli(["--params", join(root, "examples/servo.txt"), "sweep"]).stdout).join("\n"));
+
+  // Keyboard and screen readers: every control named, the report a log,
+  // the notice a live region, the dialog keeping the focus; the chart as
+  // PNG; a phone's width without sideways scrolling.
+  const unnamed = await page.evaluate(() =>
+    [...document.querySelectorAll("button, input, select, [tabindex]")]
+      .filter((control) => !control.closest("[hidden]") && !control.hidden)
+      .filter((control) => {
+        const labelled = control.labels?.length || control.getAttribute("aria-label") || control.getAttribute("aria-labelledby");
+        return !labelled && !control.textContent.trim();
+      })
+      .map((control) => control.id || control.name || control.outerHTML.slice(0, 60)),
+  );
+  same("every control has a name", unnamed.join(" "), "");
+  same("the report is a log", await page.$eval("#report", (r) => r.getAttribute("role")), "log");
+  same("the notice is announced", await page.$eval("#notice", (n) => n.getAttribute("aria-live")), "polite");
+  await page.$eval("#degree", (box) => { box.value = "x"; });
+  await page.click("#coefficients");
+  await page.waitForSelector("#error[open]");
+  const focusStays = [];
+  for (let i = 0; i < 3; ++i) {
+    await page.keyboard.press("Tab");
+    focusStays.push(await page.evaluate(() => document.getElementById("error").contains(document.activeElement)));
+  }
+  same("the dialog keeps the focus", focusStays.join(" "), "true true true");
+  await page.keyboard.press("Escape");
+  same("Escape closes the dialog", await page.$eval("#error", (d) => d.open), false);
+  await page.click("#png");
+  const png = await downloaded("modalsynth.png");
+  same("the chart as PNG", png.subarray(0, 8).toString("hex"), "89504e470d0a1a0a");
+  await page.setViewport({ width: 360, height: 740 });
+  same("a phone's width: nothing wider than the screen",
+    await page.evaluate(() => document.documentElement.scrollWidth), 360);
+  await page.setViewport({ width: 1000, height: 900 });
 
   // Offline: the server gone, the page still loads and computes.
   await page.evaluate(() => navigator.serviceWorker.ready);

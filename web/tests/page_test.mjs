@@ -179,6 +179,32 @@ try {
   const notice = await page.$eval("#notice", (box) => box.textContent);
   check("notice names the values not read", /0[.,]1/.test(notice), JSON.stringify(notice));
 
+  // Every field edited, over files that spell their keys and sections in
+  // every way the file's rules allow: the core must read each edited value
+  // (the echo shows them), and the exported file must compute as the tool
+  // computes it.
+  const edits = { x1: "1.25", x2: "0.5", x3: "0.25", f0: "1.5", Kf: "1", Ku: "2.5", part: "0.05", u0: "5",
+    a2: "0.75", a1: "2", alfa1: "1", alfa2: "1.5", alfastep: "0.25" };
+  const editedEcho = "x1=1.250 x2=0.500 x3=0.250 f0=1.500 Ku=2.500 Kf=1.000 part=0.050 u0=5.000 a2=0.750 a1=2.000";
+  for (const file of [...txtFiles(join(root, "examples")), ...txtFiles(join(root, "fuzz/corpus/parameter_file")),
+    ...txtFiles(join(root, "fuzz/corpus/sweep")), ...txtFiles(generated).slice(0, 10)]) {
+    const copy = await importFile(page, file);
+    await setSeparator(page, ".");
+    await page.evaluate((values) => {
+      for (const [key, value] of Object.entries(values)) {
+        const field = document.querySelector(`input[name="${key}"]`);
+        field.value = value;
+        field.dispatchEvent(new Event("input", { bubbles: true }));
+      }
+    }, edits);
+    const result = await press(page, "sweep");
+    same(`every field edited: the echo: ${basename(file)}`, result.lines[1], editedEcho);
+    await page.click("#params-save");
+    const exported = variant(`exported-${basename(copy)}`, await downloaded(basename(copy)));
+    same(`every field edited: the export computes alike: ${basename(file)}`, result.lines.join("\n"),
+      linesOf(cli(["--params", exported, "sweep"]).stdout).join("\n"));
+  }
+
   // An overflow: the error dialog with the tool's text, the chart emptied.
   await importFile(page, variant("overflow.txt", example.replace("Ku=2.78", "Ku=1e39")));
   await setSeparator(page, ".");

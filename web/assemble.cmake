@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copies the page's files into WWW beside the module, with the shipped
-# example and the icon, and names the service worker's cache after a digest of them all.
+# example and the icon, and writes the service worker's list of the files
+# and its cache name, a digest of them all.
 # cmake -DSOURCE=web -DEXAMPLE=examples/modalsynth.txt -DICON=icon.svg -DWWW=www -DFILES="a;b" -P assemble.cmake
 set(digests "")
 foreach(name ${FILES})
@@ -20,8 +21,14 @@ foreach(name modalsynth.js modalsynth.wasm example.txt icon.svg)
 endforeach()
 string(SHA256 version "${digests}")
 string(SUBSTRING "${version}" 0 16 version)
+file(GLOB served RELATIVE ${WWW} ${WWW}/*)
+# index.html is the folder's own page, "./".
+list(REMOVE_ITEM served sw.js sw.js.new index.html)
+list(SORT served)
+list(JOIN served "\", \"" served)
 file(READ ${SOURCE}/sw.js worker)
 string(REPLACE "@PAGE_VERSION@" "${version}" worker "${worker}")
+string(REPLACE "@PAGE_FILES@" "${served}" worker "${worker}")
 file(WRITE ${WWW}/sw.js.new "${worker}")
 file(COPY_FILE ${WWW}/sw.js.new ${WWW}/sw.js ONLY_IF_DIFFERENT)
 file(REMOVE ${WWW}/sw.js.new)

@@ -1,21 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps the page working offline: every file of the page is cached at the
-// first visit; later visits are answered from the cache (a new build has a
-// new cache name, @PAGE_VERSION@ being replaced by its digest).
+// first visit; later visits are answered from the cache. The build writes
+// the cache's name from a digest of the files, so a new build replaces it.
 const CACHE = "modalsynth-@PAGE_VERSION@";
-const FILES = [
-  "./",
-  "style.css",
-  "app.js",
-  "worker.js",
-  "params.js",
-  "chart.js",
-  "modalsynth.js",
-  "modalsynth.wasm",
-  "example.txt",
-  "manifest.webmanifest",
-  "icon.svg",
-];
+// The page's files, listed by the build (web/assemble.cmake).
+const FILES = ["./", "@PAGE_FILES@"];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(
@@ -42,7 +31,9 @@ self.addEventListener("fetch", (event) => {
   if (request.method !== "GET" || new URL(request.url).origin !== location.origin) return;
   event.respondWith(
     caches.open(CACHE).then(async (cache) => {
-      const cached = await cache.match(request, { ignoreSearch: true });
+      const url = new URL(request.url);
+      const page = url.pathname.endsWith("/index.html") ? new URL("./", url) : request;
+      const cached = await cache.match(page, { ignoreSearch: true });
       if (cached) return cached;
       const response = await fetch(request);
       if (response.ok) cache.put(request, response.clone());

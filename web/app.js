@@ -227,7 +227,8 @@ async function command(kind) {
     separator,
     degree: $("degree").value,
   };
-  running = { id: ++commandCount, kind, chunks: [], done: 0 };
+  const current = { id: ++commandCount, kind, chunks: [], done: 0 };
+  running = current;
   setBusy(true);
   try {
     await coreReady;
@@ -236,6 +237,7 @@ async function command(kind) {
     finish({ error: String(error?.message ?? error), notice: "", swept: false });
     return;
   }
+  if (running !== current) return; // cancelled while the worker started
   running.posted = true;
   if (kind === "sweep") {
     running.timer = setTimeout(() => {

@@ -151,9 +151,9 @@ const char* endName(SessionResult::End end) {
 
 // Runs a command over a parameter text. request: {command: "sweep" or
 // "coefficients", text: Uint8Array (the file's bytes), name, separator,
-// degree}; callbacks: {line(text), progress(done, expected, points)}.
-// The result: {end, error (the text of the dialog, or ""), notice, status (the chart's status
-// line), swept, series: {alfa, e, u, u0} (a sweep's points)}.
+// degree}; callbacks: {line(text), progress(done, expected, points)}. The
+// result: {end, error (the dialog's text, or ""), notice, status (the
+// chart's status line), swept, series: {alfa, e, u, u0} (a sweep's points)}.
 val runCommand(val request, val callbacks) {
   const bool sweep = request["command"].as<std::string>() == "sweep";
   SessionRequest session;

@@ -346,11 +346,24 @@ for (const key of KEYS) {
 }
 $("params").addEventListener("submit", (event) => event.preventDefault());
 $("separator").addEventListener("change", () => setSeparator($("separator").value, true));
+async function importFile(file) {
+  setParams(new Uint8Array(await file.arrayBuffer()), file.name);
+}
 $("params-open").addEventListener("change", async () => {
   const file = $("params-open").files[0];
   if (!file) return;
-  setParams(new Uint8Array(await file.arrayBuffer()), file.name);
+  await importFile(file);
   $("params-open").value = "";
+});
+// A parameter file dropped on the page is imported as if opened.
+document.addEventListener("dragover", (event) => {
+  if (event.dataTransfer?.types.includes("Files")) event.preventDefault();
+});
+document.addEventListener("drop", (event) => {
+  const file = event.dataTransfer?.files[0];
+  if (!file) return;
+  event.preventDefault();
+  importFile(file);
 });
 $("params-save").addEventListener("click", () =>
   download(new Blob([params.bytes], { type: "text/plain" }), params.name || "modalsynth.txt"),

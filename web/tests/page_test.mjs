@@ -323,8 +323,12 @@ try {
     await page.evaluate(() => document.documentElement.scrollWidth), 360);
   await page.setViewport({ width: 1000, height: 900 });
 
-  // Offline: the server gone, the page still loads and computes.
+  // Offline: the server gone, the page still loads and computes; and the
+  // browser can install it as an application.
   await page.evaluate(() => navigator.serviceWorker.ready);
+  const cdp = await page.createCDPSession();
+  const installable = await cdp.send("Page.getInstallabilityErrors");
+  same("installable as an application", JSON.stringify(installable.installabilityErrors), "[]");
   const closed = new Promise((done) => server.close(done));
   server.closeAllConnections();
   await closed;

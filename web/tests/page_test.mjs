@@ -40,7 +40,12 @@ const same = (name, actual, expected) =>
 function cli(args, separator = ".") {
   const locale = separator === "," ? COMMA_LOCALE : "C";
   const run = spawnSync(cliPath, args, { env: { ...process.env, LC_ALL: locale, LANG: locale }, maxBuffer: 1 << 30 });
-  return { stdout: run.stdout.toString("utf8"), stderr: run.stderr.toString("utf8"), stdoutBytes: run.stdout };
+  return {
+    stdout: run.stdout.toString("utf8"),
+    stderr: run.stderr.toString("utf8"),
+    stdoutBytes: run.stdout,
+    status: run.status,
+  };
 }
 const linesOf = (text) => (text === "" ? [] : text.replace(/\n$/, "").split("\n"));
 
@@ -125,8 +130,9 @@ async function compareFile(page, file, separator, { csv = false, degrees = [] } 
   const sweep = await press(page, "sweep");
   const expected = cli(["--params", file, "sweep"], separator);
   same(`sweep report: ${name}`, sweep.lines.join("\n"), linesOf(expected.stdout).join("\n"));
-  check(`sweep error dialog: ${name}`, sweep.error ? expected.stderr.includes(sweep.error) : !/error|Floating/.test(expected.stderr),
-    `dialog: ${JSON.stringify(sweep.error)}\n  tool's standard error: ${JSON.stringify(expected.stderr)}`);
+  // The tool's error (exit status 1) is its last line on standard error.
+  const toolError = expected.status === 1 ? linesOf(expected.stderr).at(-1) : "";
+  same(`sweep error dialog: ${name}`, sweep.error, toolError);
   if (csv && !sweep.error) {
     await page.click("#csv");
     const bytes = await downloaded("modalsynth.csv");
@@ -138,8 +144,7 @@ async function compareFile(page, file, separator, { csv = false, degrees = [] } 
     const result = await press(page, "coefficients");
     const tool = cli(["--params", file, "coefficients", degree], separator);
     same(`coefficients ${degree}: ${name}`, result.lines.join("\n"), linesOf(tool.stdout).join("\n"));
-    check(`coefficients ${degree} error: ${name}`, result.error ? tool.stderr.includes(result.error) : tool.stdout !== "",
-      `dialog: ${JSON.stringify(result.error)}; tool's standard error: ${JSON.stringify(tool.stderr)}`);
+    same(`coefficients ${degree} error: ${name}`, result.error, tool.status === 1 ? linesOf(tool.stderr).at(-1) : "");
   }
 }
 

@@ -286,7 +286,7 @@ function cancel() {
 // visit, else the shipped example.
 async function start() {
   const kept = storage.get("separator");
-  setSeparator(kept ?? separatorOf(navigator.language), false);
+  setSeparator(kept ?? separatorOf(navigator.languages?.[0] ?? navigator.language), false);
   $("degree").value = storage.get("degree") ?? "";
   const linked = paramsFromLink();
   if (!linked) {

@@ -162,7 +162,7 @@ const example = readFileSync(join(root, "examples/modalsynth.txt"), "utf8");
 const server = await startServer(www);
 const url = `http://127.0.0.1:${server.address().port}/`;
 const started = Date.now();
-let browser = await launchBrowser(["--accept-lang=en-US,en", "--lang=en-US"]);
+let browser = await launchBrowser(["--accept-lang=en-US,en"]);
 try {
   const page = await openPage(browser, url);
   await allowDownloads(page);
@@ -347,7 +347,7 @@ try {
 }
 
 // The decimal separator from the browser's language.
-browser = await launchBrowser(["--accept-lang=ru-RU,ru", "--lang=ru-RU"]);
+browser = await launchBrowser(["--accept-lang=ru-RU,ru"]);
 const again = await startServer(www);
 try {
   const page = await openPage(browser, `http://127.0.0.1:${again.address().port}/`);

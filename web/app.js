@@ -125,6 +125,9 @@ let worker = null;
 let workerReady = null;
 let wasmModule = null;
 
+// The worker starts at once, loading its script while this thread compiles
+// the module; it gets the module when that is compiled.
+let compiled = null;
 function startWorker() {
   worker = new Worker(new URL("./worker.js", import.meta.url), { type: "module" });
   workerReady = new Promise((ready) => {
@@ -143,12 +146,15 @@ function startWorker() {
     if (failed.kind === "sweep") showStatus("");
     startWorker();
   };
-  worker.postMessage({ init: wasmModule });
+  const starting = worker;
+  // (A module that does not compile is reported by coreReady.)
+  compiled.then((module) => starting.postMessage({ init: module })).catch(() => {});
 }
 
 const coreReady = (async () => {
-  wasmModule = await WebAssembly.compileStreaming(fetch(new URL("./modalsynth.wasm", import.meta.url)));
+  compiled = WebAssembly.compileStreaming(fetch(new URL("./modalsynth.wasm", import.meta.url)));
   startWorker();
+  wasmModule = await compiled;
   core = await createModalsynth({
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(wasmModule, imports).then((instance) => receive(instance, wasmModule));

@@ -30,8 +30,8 @@
 #include <memory>
 #include <string>
 
-#include "gui/chart_command.h"
-#include "gui/chart_view.h"
+#include "chartview/chart_command.h"
+#include "chartview/chart_view.h"
 #include "gui/main_window.h"
 #include "params/number_syntax.h"
 #include "params/parameter_file.h"

@@ -40,6 +40,8 @@ struct SeriesData {
 };
 
 inline constexpr int kSeriesCount = 4;
+// The most points a sweep adds to a series: one a degree it evaluates.
+inline constexpr std::size_t kMaxSeriesPoints = 1000000;
 
 struct ChartData {
   std::array<SeriesData, kSeriesCount> series;

@@ -6,26 +6,15 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
-#include <QFontMetrics>
-#include <QGridLayout>
 #include <QKeySequence>
-#include <QLibraryInfo>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
-#include <QSpacerItem>
-#include <QStyle>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QToolButton>
-#include <QTranslator>
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
@@ -34,8 +23,8 @@
 #include <utility>
 
 #include "chart/chart_size.h"
-#include "gui/chart_command.h"
-#include "gui/chart_view.h"
+#include "chartview/chart_command.h"
+#include "chartview/chart_view.h"
 #include "gui/notice_bar.h"
 #include "report/messages.h"
 #include "session/notice.h"
@@ -45,11 +34,6 @@ TForm1* Form1 = nullptr;
 namespace modalsynth {
 
 namespace {
-
-MessageBoxHandler& messageBoxHandler() {
-  static MessageBoxHandler handler;
-  return handler;
-}
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -113,16 +97,6 @@ QSize minimumClientSize() {
   return {x.right + x.leftMargin, x.bottom + x.reportHeight - (kLayout[0].geometry.height() - kMinChartHeight)};
 }
 
-// The frame a window manager will put around the window: the platform's
-// figures when it knows them already, else a title bar and borders, on the
-// generous side so that the frame fits where this one does.
-QMargins expectedFrame(const QWidget& window) {
-  if (const QWindow* handle = window.windowHandle(); handle && !handle->frameMargins().isNull())
-    return handle->frameMargins();
-  constexpr int border = 4;
-  return {border, window.style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border};
-}
-
 // The notice about the parameter file goes under the command buttons, across
 // the window within the left margin, above the report box, with the gap the
 // layout keeps between the buttons and the report box above and below it.
@@ -136,83 +110,6 @@ NoticePlace noticePlace() {
 }
 
 }  // namespace
-
-QRect startGeometry(QSize layout, QSize minimum, QMargins frame, QRect available) {
-  const QSize room = available.size().shrunkBy(frame);
-  const QSize client = layout.boundedTo(room).expandedTo(minimum);
-  const QSize outer = client.grownBy(frame);
-  // Centred; where the frame cannot fit, its top-left corner stays on the
-  // screen so that the title bar can be reached.
-  const QPoint corner(available.left() + std::max(0, (available.width() - outer.width()) / 2),
-                      available.top() + std::max(0, (available.height() - outer.height()) / 2));
-  return {corner + QPoint(frame.left(), frame.top()), client};
-}
-
-MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler) {
-  return std::exchange(messageBoxHandler(), std::move(handler));
-}
-
-std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, MessageKind kind, const QString& message) {
-  const QString title = text(msg::kApplicationTitle);
-  auto box = std::make_unique<QMessageBox>(kind == MessageKind::Critical ? QMessageBox::Critical : QMessageBox::NoIcon,
-                                           title, message, QMessageBox::Ok, parent);
-  box->setWindowModality(Qt::ApplicationModal);
-  // A box sizes itself to its text, and a window manager cuts a caption that
-  // is wider than the box. Room for the caption in a title bar font a little
-  // larger than the box's own, beside the frame's buttons.
-  const int captionWidth = QFontMetrics(box->font()).horizontalAdvance(title) * 5 / 4 + kCaptionButtonsWidth;
-  if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
-    grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                  grid->columnCount());
-  return box;
-}
-
-void showMessageBox(QWidget* parent, MessageKind kind, const QString& message) {
-  if (const MessageBoxHandler& handler = messageBoxHandler()) {
-    handler(parent, kind, message);
-    return;
-  }
-  makeMessageBox(parent, kind, message)->exec();
-}
-
-bool installToolkitTranslation() {
-  // Owned by the application, which keeps it installed for its life.
-  auto* translator = new QTranslator(QCoreApplication::instance());
-  if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    delete translator;
-    return false;
-  }
-  return QCoreApplication::installTranslator(translator);
-}
-
-void showErrorBox(QWidget* parent, std::string_view message) {
-  showMessageBox(parent, MessageKind::Critical, QString::fromStdString(errorBoxText(message)));
-}
-
-int runGuarded(const std::function<void()>& startUp) {
-  try {
-    startUp();
-  } catch (const std::exception& error) {
-    showErrorBox(nullptr, errorMessage(error));
-  }
-  return 0;
-}
-
-void MemoReport::appendLine(const std::string& line) {
-  // The box's text ends with a line break unless the user has typed after
-  // the last one: the line then goes after a line break of its own, so that
-  // the typed text keeps its line.
-  QTextCursor cursor(memo_->document());
-  cursor.movePosition(QTextCursor::End);
-  const QString added = QString::fromStdString(line);
-  cursor.insertText(cursor.block().text().isEmpty() ? added + QLatin1Char('\n') : QLatin1Char('\n') + added);
-  memo_->setTextCursor(cursor);
-  // Undo takes back what the user typed, never a report line: what came
-  // before the line can no longer be undone either.
-  memo_->document()->clearUndoRedoStacks();
-  last_ = line;
-}
 
 }  // namespace modalsynth
 

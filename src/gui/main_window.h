@@ -15,6 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include "gui/message_box.h"
+#include "gui/report_box.h"
+#include "gui/start_placement.h"
 #include "params/parameter_set.h"
 #include "report/report_log.h"
 #include "session/session.h"
@@ -23,7 +26,6 @@ class QAction;
 class QLineEdit;
 class QLineSeries;
 class QMenu;
-class QMessageBox;
 class QPlainTextEdit;
 class QPushButton;
 class QScreen;
@@ -32,54 +34,6 @@ namespace modalsynth {
 
 class ChartView;
 class NoticeBar;
-
-// Message boxes, all modal with one OK button and captioned with the
-// application title: the simple box has no icon, the error box the error
-// icon. They go through one handler, so tests can record them instead of
-// showing modal boxes.
-enum class MessageKind { Simple, Critical };
-using MessageBoxHandler = std::function<void(QWidget* parent, MessageKind kind, const QString& text)>;
-
-// Room a title bar gives its frame's buttons and icon, beside the caption.
-inline constexpr int kCaptionButtonsWidth = 160;
-
-// Where the window opens: its client rectangle for a layout's client size,
-// the least size, the frame the window manager adds and the screen's
-// available area. Centred, and no larger than fits with its frame; the
-// least size wins over the screen.
-QRect startGeometry(QSize layout, QSize minimum, QMargins frame, QRect available);
-
-// Installs a handler in place of the real boxes (an empty one restores them);
-// returns the one it replaces.
-MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler);
-void showMessageBox(QWidget* parent, MessageKind kind, const QString& text);
-// The box showMessageBox shows, wide enough for its whole caption.
-std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, MessageKind kind, const QString& text);
-// The error box for an error message, with the full-stop rule.
-void showErrorBox(QWidget* parent, std::string_view message);
-
-// Installs the toolkit's Russian translation, so that its standard texts
-// (context menus of the text boxes, buttons of message boxes) match the
-// window whatever the system language. Needs the application object; false
-// when the translation is not installed on the system.
-bool installToolkitTranslation();
-
-// Runs start-up: an error that escapes it is shown in the error box, and the
-// result is 0 either way.
-int runGuarded(const std::function<void()>& startUp);
-
-// The report box as the core's report sink. The line read back is the one
-// appended last, whatever the user has typed into the box meanwhile.
-class MemoReport : public ReportSink {
- public:
-  explicit MemoReport(QPlainTextEdit*& memo) : memo_(memo) {}
-  void appendLine(const std::string& line) override;
-  std::string lastLine() const override { return last_; }
-
- private:
-  QPlainTextEdit*& memo_;
-  std::string last_;
-};
 
 }  // namespace modalsynth
 

@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/number_syntax.h"
 
-#include <langinfo.h>
 #include <locale.h>
-
-#if defined(__EMSCRIPTEN__)
-#include <emscripten.h>
-#endif
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+
+#include "platform/platform.h"
 
 namespace modalsynth {
 
@@ -87,41 +84,10 @@ std::optional<extended> parseNumber(std::string_view text, std::string_view sepa
 #endif
 }
 
-#if defined(__EMSCRIPTEN__)
-// WebAssembly's C library knows the C locale only: the JavaScript engine's
-// locale data gives the separator of a locale name like ru_RU.UTF-8.
-// clang-format off
-EM_JS(int, modalsynthDecimalSeparator, (const char* name, char* out, int size), {
-  var tag = UTF8ToString(name).split(".")[0].split("@")[0].replace("_", "-");
-  if (tag == "" || tag == "C" || tag == "POSIX") return 0;
-  try {
-    var parts = new Intl.NumberFormat(tag).formatToParts(1.5);
-    for (var i = 0; i < parts.length; i++) {
-      if (parts[i].type == "decimal") {
-        stringToUTF8(parts[i].value, out, size);
-        return 1;
-      }
-    }
-  } catch (e) {
-  }
-  return 0;
-});
-// clang-format on
-
 std::string decimalSeparatorOf(const std::string& localeName) {
-  char separator[16] = {};
-  if (!modalsynthDecimalSeparator(localeName.c_str(), separator, sizeof separator) || separator[0] == '\0') return ".";
-  return separator;
-}
-#else
-std::string decimalSeparatorOf(const std::string& localeName) {
-  locale_t loc = newlocale(LC_NUMERIC_MASK, localeName.c_str(), static_cast<locale_t>(nullptr));
-  if (loc == static_cast<locale_t>(nullptr)) return ".";
-  std::string separator = nl_langinfo_l(RADIXCHAR, loc);
-  freelocale(loc);
+  const std::string separator = platform::decimalSeparator(localeName);
   return separator.empty() ? std::string(".") : separator;
 }
-#endif
 
 std::string regionalDecimalSeparator() {
   for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {

@@ -15,25 +15,7 @@
 
 #include "arith/float_model.h"
 #include "params/number_syntax.h"
-
-#if defined(__EMSCRIPTEN__)
-#include <emscripten.h>
-
-// Under node the running program is the script node was given, not node: its
-// real path into `buffer` (UTF-8, cut to `size`), and the path's length.
-// clang-format off
-EM_JS(int, modalsynthScriptPath, (char* buffer, int size), {
-  var path = "";
-  try {
-    if (typeof process === "object" && process.argv.length > 1) path = require("fs").realpathSync(process.argv[1]);
-  } catch (e) {
-    path = "";
-  }
-  stringToUTF8(path, buffer, size);
-  return lengthBytesUTF8(path);
-});
-// clang-format on
-#endif
+#include "platform/platform.h"
 
 namespace modalsynth {
 
@@ -260,21 +242,6 @@ std::filesystem::path parameterFilePathFor(const std::string& exe) {
   return base + ".txt";
 }
 
-std::string executablePath() {
-#if defined(__EMSCRIPTEN__)
-  std::string path(256, '\0');
-  int length = modalsynthScriptPath(path.data(), static_cast<int>(path.size()));
-  if (length >= static_cast<int>(path.size())) {
-    path.assign(static_cast<std::size_t>(length) + 1, '\0');
-    length = modalsynthScriptPath(path.data(), static_cast<int>(path.size()));
-  }
-  path.resize(static_cast<std::size_t>(length));
-  return path;
-#else
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : p.string();
-#endif
-}
+std::string executablePath() { return platform::executablePath(); }
 
 }  // namespace modalsynth

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "arith/float_model.h"
+#include "chart/chart_data.h"
 #include "chart/chart_sink.h"
 #include "params/parameter_file.h"
 #include "params/parameter_set.h"
@@ -31,7 +32,7 @@ void CalcCoefficients(ParameterSet& ps, float degree);
 extended TotalVariation(const ParameterSet& ps, float c2, float c1, float c0);
 
 // The most degrees one sweep evaluates.
-inline constexpr std::uint32_t kMaxSweepDegrees = 1000000;
+inline constexpr std::uint32_t kMaxSweepDegrees = kMaxSeriesPoints;
 
 // The single-degree command: load and echo, convert the typed text, report
 // the coefficients. Returns false, after the echo and with nothing else

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gui/chart_view.h"
+#include "chartview/chart_view.h"
 
 using namespace modalsynth;
 

@@ -27,7 +27,7 @@
 #include <string>
 
 #include "chart/chart_data.h"
-#include "gui/chart_view.h"
+#include "chartview/chart_view.h"
 #include "gui/main_window.h"
 #include "gui/notice_bar.h"
 #include "gui_support.h"

@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "chart/chart_data.h"
-#include "gui/chart_view.h"
+#include "chartview/chart_view.h"
 #include "gui/main_window.h"
 #include "gui_support.h"
 #include "params/number_syntax.h"

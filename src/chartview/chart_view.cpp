@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/chart_view.h"
+#include "chartview/chart_view.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -33,9 +33,9 @@
 #include "chart/chart_size.h"
 #include "chart/display_reduction.h"
 #include "chart/range.h"
-#include "gui/chart_navigation.h"
-#include "gui/chart_readout.h"
-#include "gui/crisp_line.h"
+#include "chartview/chart_navigation.h"
+#include "chartview/chart_readout.h"
+#include "chartview/crisp_line.h"
 
 class QChart;
 class QLineSeries;

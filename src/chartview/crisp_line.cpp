@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/crisp_line.h"
+#include "chartview/crisp_line.h"
 
 #include <QBrush>
 #include <QGraphicsPathItem>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/chart_export.h"
+#include "chartview/chart_export.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +13,7 @@
 #include <QSvgGenerator>
 #endif
 
-#include "gui/chart_view.h"
+#include "chartview/chart_view.h"
 
 namespace modalsynth {
 

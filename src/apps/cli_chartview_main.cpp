@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "chartview/chart_export.h"
 #include "cli/cli.h"
-#include "gui/chart_export.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);

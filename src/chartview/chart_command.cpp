@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/chart_command.h"
+#include "chartview/chart_command.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
 
-#include "gui/chart_view.h"
-#include "synthesis/synthesis.h"
+#include "chartview/chart_view.h"
 
 namespace modalsynth {
 
@@ -31,10 +30,10 @@ void ChartCommand::clearSeries(int series) {
   SeriesData held = view_.takePoints(series);
   if (held.points.capacity() > data_.series[i].points.capacity()) data_.series[i] = std::move(held);
   data_.series[i].clear();
-  // A sweep adds at most kMaxSweepDegrees points to a series: room for them
+  // A sweep adds at most kMaxSeriesPoints points to a series: room for them
   // from the start spares the copies of a growing list. Room never written to
   // takes no memory.
-  data_.series[i].points.reserve(kMaxSweepDegrees);
+  data_.series[i].points.reserve(kMaxSeriesPoints);
   touched_[i] = true;
   indexes_[i].clear();
   indexed_[i] = true;

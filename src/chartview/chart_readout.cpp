@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/chart_readout.h"
+#include "chartview/chart_readout.h"
 
 #include <QBrush>
 #include <QGraphicsLineItem>

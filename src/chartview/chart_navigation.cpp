@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/chart_navigation.h"
+#include "chartview/chart_navigation.h"
 
 #include <QRubberBand>
 #include <QWidget>

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "gui/main_window.h"
-#include "params/parameter_file.h"
+#include "session/session.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   });
 
   // The window reads the parameter file named after its program.
-  const std::filesystem::path own = modalsynth::parameterFilePathFor(modalsynth::executablePath());
+  const std::filesystem::path own = modalsynth::parameterFileNamedLikeProgram();
   std::error_code error;
   std::filesystem::copy_file(args[1].toStdString(), own, std::filesystem::copy_options::overwrite_existing, error);
   if (error) {

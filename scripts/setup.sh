@@ -21,8 +21,8 @@ MODALSYNTH_PACKAGES=(
 # Debian package (dpkg-shlibdeps of dpkg-dev, file, lintian), and locales to
 # generate the comma-separator test locale; MPFR (exp checked against it); the
 # arm64 cross compiler and user-mode emulator, and emscripten with node
-# (scripts/cross); Chromium, which the browser chart's tests drive headless
-# (web/tests/chart.test.mjs).
+# (scripts/cross, scripts/web); Chromium, which the page's and the browser
+# chart's tests drive headless (scripts/web test, web/tests/chart.test.mjs).
 MODALSYNTH_TEST_PACKAGES=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth
@@ -49,6 +49,12 @@ ensure_packages() {
   echo "installing: ${missing[*]}"
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# npm for the page's pinned test driver: Debian's package, unless the node
+# installed brings its own (a node packaged elsewhere conflicts with it).
+ensure_npm() {
+  command -v npm >/dev/null || ensure_packages nodejs npm
 }
 
 # The comma-separator locale the tests use (needs the locales package).

@@ -50,6 +50,10 @@ inline constexpr const char* kStepStalled = "Шаг alfastep=%g не увели�
 inline constexpr const char* kStepLimit = "Перебор остановлен после 1000000 шагов, последняя alfa=%.5f";
 inline constexpr const char* kNoDegree =
     "Ни одна степень устойчивости не рассчитана: alfa1=%.3f alfa2=%.3f alfastep=%.3f";
+// The page's sweep cancelled by the user: after the last degree it
+// evaluated, or before the first.
+inline constexpr const char* kSweepCancelled = "Перебор прерван пользователем, последняя alfa=%.5f";
+inline constexpr const char* kSweepCancelledEarly = "Перебор прерван пользователем";
 inline constexpr const char* kMinimum = "Минимум e=%.3f достигнут при alfa*=%.3f";
 inline constexpr const char* kResults = "Результаты синтеза:";
 inline constexpr const char* kLimitFirst = "alfa**=%.3f < alfa*=%.3f, значит aопт=%.3f";

@@ -12,6 +12,7 @@
 #   apps
 # Folders of one rank include nothing of each other: platform, beside arith,
 # includes nothing of ours.
+# The page's bindings in web/ include only what they bind.
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 
@@ -59,6 +60,25 @@ foreach(source ${sources})
       endif()
     endif()
   endforeach()
+endforeach()
+
+# The page's bindings (web/*_binding.cpp, beside src/) bind the session, the
+# chart and the report: they include only from session/, chart/, report/ and
+# params/parameter_set.h, and no Qt.
+file(GLOB bindings ${SOURCE_DIR}/../web/*_binding.cpp)
+foreach(binding ${bindings})
+  get_filename_component(name ${binding} NAME)
+  file(STRINGS ${binding} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" header "${line}")
+    if(NOT header MATCHES "^(session|chart|report)/[^/]+$" AND NOT header STREQUAL "params/parameter_set.h")
+      string(APPEND faults "\n  web/${name}: includes ${header}, beyond session/, chart/, report/ and params/parameter_set.h")
+    endif()
+  endforeach()
+  file(STRINGS ${binding} qt REGEX "^[ \t]*#[ \t]*include[ \t]*<Q")
+  if(qt)
+    string(APPEND faults "\n  web/${name}: a Qt header")
+  endif()
 endforeach()
 
 # The pattern must still find the Qt headers of each folder that has them.

@@ -1,0 +1,414 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page: the parameter fields over the file's bytes, the two commands run
+// by the worker, the report, notice and error dialog as the window shows
+// them, the chart, and the downloads. Everything computed comes from the
+// core (the worker's commands, the chart's and the CSV's exports here).
+import createModalsynth from "./modalsynth.js";
+import { SweepChart } from "./chart.js";
+import {
+  KEYS,
+  exampleWith,
+  fromBase64,
+  sectionOf,
+  separatorOf,
+  toBase64,
+  valueOf,
+  withValue,
+} from "./params.js";
+
+const $ = (id) => document.getElementById(id);
+const reportBox = $("report");
+const fields = Object.fromEntries(KEYS.map((key) => [key, document.querySelector(`input[name="${key}"]`)]));
+const storage = {
+  get(key) {
+    try {
+      return localStorage.getItem(`modalsynth.${key}`);
+    } catch {
+      return null;
+    }
+  },
+  set(key, value) {
+    try {
+      localStorage.setItem(`modalsynth.${key}`, value);
+    } catch {
+      // Private windows may refuse storage: the page works without it.
+    }
+  },
+};
+
+// The parameter file as the page keeps it.
+const params = { bytes: new Uint8Array(), name: "modalsynth.txt" };
+let separator = ".";
+
+function showParams() {
+  for (const key of KEYS) fields[key].value = valueOf(params.bytes, sectionOf(key), key) ?? "";
+  $("params-name").textContent = params.name ? `(${params.name})` : "";
+}
+
+function keepParams() {
+  storage.set("params", toBase64(params.bytes));
+  storage.set("name", params.name);
+}
+
+function setParams(bytes, name) {
+  params.bytes = bytes;
+  params.name = name;
+  showParams();
+  keepParams();
+}
+
+function setSeparator(value, keep) {
+  separator = value === "," ? "," : ".";
+  $("separator").value = separator;
+  if (keep) storage.set("separator", separator);
+}
+
+async function loadExample() {
+  const response = await fetch("example.txt");
+  const bytes = new Uint8Array(await response.arrayBuffer());
+  setParams(exampleWith(bytes, separator), "modalsynth.txt");
+}
+
+// Parameters from a share link: #p=BYTES&s=SEPARATOR&n=NAME.
+function paramsFromLink() {
+  const fragment = new URLSearchParams(location.hash.slice(1));
+  if (!fragment.has("p")) return false;
+  try {
+    const bytes = fromBase64(fragment.get("p"));
+    if (fragment.has("s")) setSeparator(fragment.get("s"), true);
+    setParams(bytes, fragment.get("n") || "modalsynth.txt");
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// Downloads a Blob under a file name.
+function download(blob, name) {
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+}
+
+// The report box: one element a line, newest at the bottom.
+function appendLine(line) {
+  const row = document.createElement("div");
+  row.textContent = line;
+  reportBox.append(row);
+  reportBox.scrollTop = reportBox.scrollHeight;
+}
+
+// The notice stays in the page while empty, so that screen readers
+// announce it when it gets its text.
+function showNotice(text) {
+  $("notice").textContent = text;
+  $("notice-box").classList.toggle("empty", !text);
+  $("notice-close").hidden = !text;
+}
+
+function showError(text) {
+  $("error-text").textContent = text;
+  const dialog = $("error");
+  if (!dialog.open) dialog.showModal();
+  $("error-ok").focus();
+}
+
+// The core on this thread (the chart, the CSV) and in the worker (the
+// commands), from one download of the module.
+let core = null;
+let chart = null;
+let worker = null;
+let workerReady = null;
+let wasmModule = null;
+
+// The worker starts at once, loading its script while this thread compiles
+// the module; it gets the module when that is compiled.
+let compiled = null;
+function startWorker() {
+  worker = new Worker(new URL("./worker.js", import.meta.url), { type: "module" });
+  workerReady = new Promise((ready) => {
+    worker.onmessage = ({ data }) => {
+      if (data.ready) ready();
+      else answer(data);
+    };
+  });
+  // A worker that failed (out of memory) ends its command with the reason;
+  // the next command gets a fresh one.
+  worker.onerror = (event) => {
+    event.preventDefault();
+    if (!running?.posted) return;
+    const failed = running;
+    finish({ error: event.message || "Ошибка вычислителя", notice: "", swept: false });
+    if (failed.kind === "sweep") showStatus("");
+    startWorker();
+  };
+  const starting = worker;
+  // (A module that does not compile is reported by coreReady.)
+  compiled.then((module) => starting.postMessage({ init: module })).catch(() => {});
+}
+
+const coreReady = (async () => {
+  compiled = WebAssembly.compileStreaming(fetch(new URL("./modalsynth.wasm", import.meta.url)));
+  startWorker();
+  wasmModule = await compiled;
+  core = await createModalsynth({
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(wasmModule, imports).then((instance) => receive(instance, wasmModule));
+      return {};
+    },
+  });
+  chart = new SweepChart($("chart"), core);
+})();
+
+// The command that runs: one at a time, as in the window.
+let running = null;
+let commandCount = 0;
+let lastSeries = null;
+
+function setBusy(busy) {
+  reportBox.setAttribute("aria-busy", busy ? "true" : "false");
+  $("sweep").disabled = busy;
+  $("coefficients").disabled = busy;
+}
+
+const emptySeries = () => ({
+  alfa: new Float64Array(),
+  e: new Float64Array(),
+  u: new Float64Array(),
+  u0: new Float64Array(),
+});
+
+// The points received so far, joined into one series.
+function joined(chunks) {
+  const out = {};
+  for (const name of ["alfa", "e", "u", "u0"]) {
+    const total = chunks.reduce((n, chunk) => n + chunk[name].length, 0);
+    out[name] = new Float64Array(total);
+    let at = 0;
+    for (const chunk of chunks) {
+      out[name].set(chunk[name], at);
+      at += chunk[name].length;
+    }
+  }
+  return out;
+}
+
+function showSeries(series) {
+  lastSeries = series;
+  chart.setSeries(series);
+  $("csv").disabled = false;
+}
+
+// The chart draws the status line under its heading; #status holds it for
+// screen readers, as the chart's description.
+function showStatus(text) {
+  $("status").textContent = text;
+  chart.setStatus(text);
+}
+
+function answer(data) {
+  if (!running || data.id !== running.id) return;
+  if (data.line !== undefined) appendLine(data.line);
+  else if (data.progress) {
+    running.chunks.push(data.progress.points);
+    running.done = data.progress.done;
+    const expected = Math.max(data.progress.expected, running.done);
+    $("progress").max = expected;
+    $("progress").value = running.done;
+    $("progress-text").textContent = `${running.done} из ${expected}`;
+  } else if (data.result) finish(data.result);
+  else if (data.failure) finish({ error: data.failure, notice: "", swept: false });
+}
+
+async function command(kind) {
+  if (running) return;
+  const request = {
+    command: kind,
+    text: params.bytes,
+    name: params.name,
+    separator,
+    degree: $("degree").value,
+  };
+  const current = { id: ++commandCount, kind, chunks: [], done: 0 };
+  running = current;
+  setBusy(true);
+  try {
+    await coreReady;
+    await workerReady;
+  } catch (error) {
+    finish({ error: String(error?.message ?? error), notice: "", swept: false });
+    return;
+  }
+  if (running !== current) return; // cancelled while the worker started
+  running.posted = true;
+  if (kind === "sweep") {
+    running.timer = setTimeout(() => {
+      $("progress").removeAttribute("value");
+      $("progress-text").textContent = "";
+      $("progress-box").hidden = false;
+    }, 500);
+  }
+  worker.postMessage({ id: running.id, request });
+}
+
+function endCommand() {
+  clearTimeout(running.timer);
+  running = null;
+  $("progress-box").hidden = true;
+  setBusy(false);
+}
+
+function finish(result) {
+  if (result.swept) {
+    showSeries(result.series);
+    showStatus(result.status);
+  }
+  showNotice(result.notice);
+  endCommand();
+  if (result.error) showError(result.error);
+}
+
+// Cancelling a sweep stops its worker: the lines and points it has sent
+// stay, the report says so, and a fresh worker takes the next command.
+function cancel() {
+  if (!running || running.kind !== "sweep") return;
+  worker.terminate();
+  const series = running.chunks.length ? joined(running.chunks) : emptySeries();
+  const n = series.alfa.length;
+  const line = core.cancelledLine(n, n ? series.alfa[n - 1] : 0);
+  appendLine(line);
+  showSeries(series);
+  showStatus(line);
+  endCommand();
+  startWorker();
+  $("sweep").focus();
+}
+
+// Start: the parameters from a share link, else those kept from the last
+// visit, else the shipped example.
+async function start() {
+  const kept = storage.get("separator");
+  setSeparator(kept ?? separatorOf(navigator.languages?.[0] ?? navigator.language), false);
+  $("degree").value = storage.get("degree") ?? "";
+  const linked = paramsFromLink();
+  if (!linked) {
+    const keptParams = storage.get("params");
+    let kept = false;
+    if (keptParams !== null) {
+      try {
+        params.bytes = fromBase64(keptParams);
+        params.name = storage.get("name") ?? "modalsynth.txt";
+        showParams();
+        kept = true;
+      } catch {
+        // Not what the page wrote: start from the example.
+      }
+    }
+    if (!kept) await loadExample();
+  }
+  try {
+    await coreReady;
+  } catch (error) {
+    showError(String(error?.message ?? error));
+    return;
+  }
+  showStatus("");
+  if (linked) command("sweep");
+}
+
+$("sweep").addEventListener("click", () => command("sweep"));
+$("coefficients").addEventListener("click", () => command("coefficients"));
+$("degree").addEventListener("keydown", (event) => {
+  if (event.key === "Enter") command("coefficients");
+});
+$("degree").addEventListener("input", () => storage.set("degree", $("degree").value));
+$("cancel").addEventListener("click", cancel);
+// The dialog keeps the focus: Tab and Shift+Tab go round its controls.
+$("error").addEventListener("keydown", (event) => {
+  if (event.key !== "Tab") return;
+  const controls = [...$("error").querySelectorAll("button, input, select, textarea, [href], [tabindex]")].filter(
+    (control) => control.tabIndex >= 0 && !control.disabled,
+  );
+  const first = controls[0];
+  const last = controls.at(-1);
+  if (event.shiftKey ? document.activeElement === first : document.activeElement === last) {
+    event.preventDefault();
+    (event.shiftKey ? last : first).focus();
+  }
+});
+$("notice-close").addEventListener("click", () => showNotice(""));
+document.addEventListener("keydown", (event) => {
+  if (event.key === "Escape" && !$("error").open && $("notice").textContent) showNotice("");
+});
+for (const key of KEYS) {
+  fields[key].addEventListener("input", () => {
+    params.bytes = withValue(params.bytes, sectionOf(key), key, fields[key].value);
+    keepParams();
+  });
+}
+$("params").addEventListener("submit", (event) => event.preventDefault());
+$("separator").addEventListener("change", () => setSeparator($("separator").value, true));
+async function importFile(file) {
+  setParams(new Uint8Array(await file.arrayBuffer()), file.name);
+}
+$("params-open").addEventListener("change", async () => {
+  const file = $("params-open").files[0];
+  if (!file) return;
+  await importFile(file);
+  $("params-open").value = "";
+});
+// A parameter file dropped on the page is imported as if opened.
+document.addEventListener("dragover", (event) => {
+  if (event.dataTransfer?.types.includes("Files")) event.preventDefault();
+});
+document.addEventListener("drop", (event) => {
+  const file = event.dataTransfer?.files[0];
+  if (!file) return;
+  event.preventDefault();
+  importFile(file);
+});
+$("params-save").addEventListener("click", () =>
+  download(new Blob([params.bytes], { type: "text/plain" }), params.name || "modalsynth.txt"),
+);
+$("example").addEventListener("click", loadExample);
+$("share").addEventListener("click", async () => {
+  const link = new URL(location.href);
+  const fragment = new URLSearchParams({ p: toBase64(params.bytes), s: separator, n: params.name });
+  link.hash = fragment.toString();
+  const anchor = document.createElement("a");
+  anchor.href = link.href;
+  anchor.id = "share-link";
+  anchor.textContent = "Ссылка на эти данные";
+  $("share-result").replaceChildren(anchor, " — ");
+  try {
+    await navigator.clipboard.writeText(link.href);
+    $("share-result").append("скопирована в буфер обмена.");
+  } catch {
+    $("share-result").append("скопируйте её (правая кнопка мыши).");
+  }
+});
+window.addEventListener("hashchange", () => {
+  if (paramsFromLink()) command("sweep");
+});
+$("csv").addEventListener("click", () => {
+  if (lastSeries) download(new Blob([core.sweepCsv(lastSeries)], { type: "text/csv" }), "modalsynth.csv");
+});
+$("png").addEventListener("click", async () => {
+  await coreReady;
+  download(await chart.toPngBlob(), "modalsynth.png");
+});
+$("copy-chart").addEventListener("click", async () => {
+  await coreReady;
+  try {
+    await navigator.clipboard.write([new ClipboardItem({ "image/png": chart.toPngBlob() })]);
+  } catch (error) {
+    showError(String(error?.message ?? error));
+  }
+});
+
+if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
+start();

@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page's commands: one session run over a parameter text, its report
+// lines and progress handed to JavaScript as they come, and its result as a
+// plain object the page renders; the CSV of a sweep's points; the report
+// line that tells a sweep was cancelled.
+
+#include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/val.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chart/chart_data.h"
+#include "chart/chart_sink.h"
+#include "params/parameter_set.h"
+#include "report/messages.h"
+#include "report/report_log.h"
+#include "session/notice.h"
+#include "session/session.h"
+#include "session/sweep_csv.h"
+
+namespace modalsynth {
+namespace {
+
+using emscripten::val;
+
+// A JavaScript Float64Array holding a copy of the values.
+val float64Array(const std::vector<double>& values) {
+  val copy = val::global("Float64Array").new_(values.size());
+  copy.call<void>("set", val(emscripten::typed_memory_view(values.size(), values.data())));
+  return copy;
+}
+
+// The bytes of a JavaScript Uint8Array.
+std::string bytesOf(const val& array) {
+  std::string bytes(array["length"].as<std::size_t>(), '\0');
+  val(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<std::uint8_t*>(bytes.data())))
+      .call<void>("set", array);
+  return bytes;
+}
+
+// Report lines go to onLine as they are written.
+class CallbackReport : public ReportSink {
+ public:
+  explicit CallbackReport(val onLine) : onLine_(std::move(onLine)) {}
+  void appendLine(const std::string& line) override {
+    last_ = line;
+    if (!onLine_.isUndefined()) onLine_(line);
+  }
+  std::string lastLine() const override { return last_; }
+
+ private:
+  val onLine_;
+  std::string last_;
+};
+
+// Points of one series from index `from` on, as the page's chart takes them.
+struct SeriesArrays {
+  std::vector<double> alfa, e, u, u0;
+};
+
+SeriesArrays arraysOf(const ChartData& data, std::size_t from) {
+  const auto& error = data.series[kSeriesError].points;
+  const auto& control = data.series[kSeriesControl].points;
+  const auto& level = data.series[kSeriesLevel].points;
+  const std::size_t n = std::min({error.size(), control.size(), level.size()});
+  SeriesArrays arrays;
+  for (std::size_t i = from; i < n; ++i) {
+    arrays.alfa.push_back(error[i].x);
+    arrays.e.push_back(error[i].y);
+    arrays.u.push_back(control[i].y);
+    arrays.u0.push_back(level[i].y);
+  }
+  return arrays;
+}
+
+val seriesObject(const SeriesArrays& arrays) {
+  val series = val::object();
+  series.set("alfa", float64Array(arrays.alfa));
+  series.set("e", float64Array(arrays.e));
+  series.set("u", float64Array(arrays.u));
+  series.set("u0", float64Array(arrays.u0));
+  return series;
+}
+
+// Collects the sweep's points and, about every tenth of a second, tells
+// onProgress how many degrees are done of how many the inputs ask for, with
+// the points made since it last told.
+class ProgressChart : public ChartSink {
+ public:
+  ProgressChart(ChartData& data, const ParameterSet& ps, val onProgress)
+      : recording_(data), data_(data), ps_(ps), onProgress_(std::move(onProgress)), last_(emscripten_get_now()) {}
+
+  void clearSeries(int series) override {
+    recording_.clearSeries(series);
+    sent_ = 0;
+  }
+  void addPoint(int series, double x, double y, Colour colour) override {
+    recording_.addPoint(series, x, y, colour);
+    if (series != kSeriesLevel || onProgress_.isUndefined()) return;
+    if (++degrees_ % 1024 != 0) return;
+    const double now = emscripten_get_now();
+    if (now - last_ < 100) return;
+    last_ = now;
+    tell();
+  }
+  void setStatusLine(const std::string& text) override { recording_.setStatusLine(text); }
+
+ private:
+  void tell() {
+    const std::size_t done = data_.series[kSeriesLevel].points.size();
+    onProgress_(val(static_cast<double>(done)), val(expectedDegrees()), seriesObject(arraysOf(data_, sent_)));
+    sent_ = done;
+  }
+  // The degrees from alfa1 below alfa2 by alfastep, at most the sweep's limit.
+  double expectedDegrees() const {
+    const double span = (static_cast<double>(ps_.alfa2) - ps_.alfa1) / ps_.alfastep;
+    if (!(span > 0)) return 1;
+    return std::min(std::ceil(span), 1e6);
+  }
+
+  RecordingChart recording_;
+  ChartData& data_;
+  const ParameterSet& ps_;
+  val onProgress_;
+  double last_;
+  std::size_t degrees_ = 0;
+  std::size_t sent_ = 0;
+};
+
+const char* endName(SessionResult::End end) {
+  switch (end) {
+    case SessionResult::End::Located:
+      return "located";
+    case SessionResult::End::Unreadable:
+      return "unreadable";
+    case SessionResult::End::NotANumber:
+      return "not_a_number";
+    case SessionResult::End::Completed:
+      return "completed";
+    case SessionResult::End::Error:
+      return "error";
+  }
+  return "error";
+}
+
+// Runs a command over a parameter text. request: {command: "sweep" or
+// "coefficients", text: Uint8Array (the file's bytes), name, separator,
+// degree}; callbacks: {line(text), progress(done, expected, points)}. The
+// result: {end, error (the dialog's text, or ""), notice, status (the
+// chart's status line), swept, series: {alfa, e, u, u0} (a sweep's points)}.
+val runCommand(val request, val callbacks) {
+  const bool sweep = request["command"].as<std::string>() == "sweep";
+  SessionRequest session;
+  session.source = ParameterSource::text(bytesOf(request["text"]), request["name"].as<std::string>());
+  session.decimalSeparator = request["separator"].as<std::string>();
+  session.command = sweep ? SessionCommand::Sweep : SessionCommand::Coefficients;
+  if (!sweep) session.typedDegree = request["degree"].as<std::string>();
+
+  ParameterSet ps;
+  ChartData data;
+  CallbackReport report(callbacks["line"]);
+  ProgressChart chart(data, ps, callbacks["progress"]);
+  const SessionResult result = runSession(session, ps, report, chart);
+
+  val out = val::object();
+  out.set("end", std::string(endName(result.end)));
+  // The window's texts: its message for a degree that is not a number, the
+  // error box's for an error.
+  if (result.end == SessionResult::End::NotANumber)
+    out.set("error", std::string(msg::kDegreeRequired));
+  else
+    out.set("error", result.error.empty() ? std::string() : errorBoxText(result.error));
+  out.set("notice", sessionNotice(result));
+  out.set("status", data.status);
+  out.set("swept", sweep);
+  if (sweep) out.set("series", seriesObject(arraysOf(data, 0)));
+  return out;
+}
+
+// The CSV of a sweep's points, as the command-line tool writes it.
+std::string csvOf(val series) {
+  ChartData data;
+  const auto alfa = emscripten::convertJSArrayToNumberVector<double>(series["alfa"]);
+  const auto e = emscripten::convertJSArrayToNumberVector<double>(series["e"]);
+  const auto u = emscripten::convertJSArrayToNumberVector<double>(series["u"]);
+  const auto u0 = emscripten::convertJSArrayToNumberVector<double>(series["u0"]);
+  for (std::size_t i = 0; i < alfa.size() && i < e.size() && i < u.size() && i < u0.size(); ++i) {
+    data.series[kSeriesError].add(alfa[i], e[i], kBlue);
+    data.series[kSeriesControl].add(alfa[i], u[i], kGreen);
+    data.series[kSeriesLevel].add(alfa[i], u0[i], kRed);
+  }
+  return sweepCsv(data);
+}
+
+// The report line of a sweep the user cancelled after `degrees` degrees,
+// the last at alfa.
+std::string cancelledLine(double degrees, double alfa) {
+  if (degrees == 0) return formatReportLine(msg::kSweepCancelledEarly, {});
+  const double values[] = {alfa};
+  return formatReportLine(msg::kSweepCancelled, values);
+}
+
+}  // namespace
+}  // namespace modalsynth
+
+EMSCRIPTEN_BINDINGS(modalsynth_session) {
+  emscripten::function("runCommand", &modalsynth::runCommand);
+  emscripten::function("sweepCsv", &modalsynth::csvOf);
+  emscripten::function("cancelledLine", &modalsynth::cancelledLine);
+}

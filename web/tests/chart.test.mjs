@@ -6,13 +6,11 @@
 //
 //   node web/tests/chart.test.mjs
 //
-// Builds the chart's module first (web/tests/chart_build.sh, into
-// build-chart-web/) unless CHART_MODULE_DIR names a folder that holds
-// chart_core.js already. CHROMIUM names the browser (/usr/bin/chromium by
+// Loads the page's module from build-web/www/ (scripts/web build), or from
+// the folder CHART_MODULE_DIR names. CHROMIUM names the browser (/usr/bin/chromium by
 // default). Prints "N passed, N failed" and exits non-zero on a failure.
 
-import { spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { dirname, extname, join, resolve, sep } from "node:path";
@@ -31,15 +29,12 @@ try {
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 
-let moduleDir = process.env.CHART_MODULE_DIR;
-if (!moduleDir) {
-  moduleDir = join(root, "build-chart-web");
-  const built = spawnSync(join(root, "web/tests/chart_build.sh"), [moduleDir], { stdio: "inherit" });
-  if (built.status !== 0) {
-    console.log("the chart's module did not build");
-    console.log("0 passed, 1 failed");
-    process.exit(1);
-  }
+// The page's module (scripts/web build), which holds the chart's exports.
+let moduleDir = process.env.CHART_MODULE_DIR || join(root, "build-web/www");
+if (!existsSync(join(moduleDir, process.env.CHART_MODULE_FILE || "modalsynth.js"))) {
+  console.log(`no module in ${moduleDir}: run scripts/web build first`);
+  console.log("0 passed, 1 failed");
+  process.exit(1);
 }
 moduleDir = resolve(moduleDir);
 
@@ -59,7 +54,9 @@ const server = createServer((request, response) => {
   }
 });
 await new Promise((done) => server.listen(0, "127.0.0.1", done));
-const pageUrl = `http://127.0.0.1:${server.address().port}/web/tests/chart_test_page.html?module=/module/chart_core.js`;
+// CHART_MODULE_FILE names the module in that folder.
+const moduleFile = process.env.CHART_MODULE_FILE || "modalsynth.js";
+const pageUrl = `http://127.0.0.1:${server.address().port}/web/tests/chart_test_page.html?module=/module/${moduleFile}`;
 
 const profile = mkdtempSync(join(tmpdir(), "chart-test-"));
 const launch = () => puppeteer.launch({

@@ -50,6 +50,34 @@ bool RunSingleDegree(ParameterSet& ps, const ParameterFile& file, std::string_vi
 
 namespace {
 
+// The sweep's final report once degrees were evaluated: the least e, the
+// choice between it and the first crossing of u0, and the coefficients for
+// the chosen degree.
+void reportOptimum(ParameterSet& ps, ReportSink& report, SweepResult& r, float alfaMin, float eMin) {
+  AddReportLine(report, msg::kMinimum, {eMin, alfaMin});
+  r.minimum = SweepResult::Minimum{alfaMin, eMin};
+  AddReportLine(report, msg::kResults);
+  float alfaOpt;
+  float eOpt;
+  if (!r.limit) {
+    AddReportLine(report, msg::kLimitNeverCrossed, {ps.u0, alfaMin});
+    alfaOpt = alfaMin;
+    eOpt = eMin;
+  } else if (alfaMin > r.limit->alfa) {
+    AddReportLine(report, msg::kLimitFirst, {r.limit->alfa, alfaMin, r.limit->alfa});
+    alfaOpt = r.limit->alfa;
+    eOpt = r.limit->e;
+  } else {
+    AddReportLine(report, msg::kMinimumFirst, {r.limit->alfa, alfaMin, alfaMin});
+    alfaOpt = alfaMin;
+    eOpt = eMin;
+  }
+  AddReportLine(report, msg::kLeastError, {alfaOpt, eOpt});
+  CalcCoefficients(ps, alfaOpt);
+  AddReportLine(report, msg::kOptimumCoefficients, {alfaOpt, ps.Ke, ps.b2, ps.b1});
+  r.optimum = SweepResult::Optimum{alfaOpt, eOpt, ps.Ke, ps.b2, ps.b1};
+}
+
 void sweepBody(ParameterSet& ps, ReportSink& report, ChartSink& chart, SweepResult& r) {
   r = SweepResult{};
   SweepResult::End ending = SweepResult::End::Completed;
@@ -58,8 +86,6 @@ void sweepBody(ParameterSet& ps, ReportSink& report, ChartSink& chart, SweepResu
   float eMin = 9999999827968.0f;
   float alfaMin = 0;
   bool limitPending = true;
-  float alfaLimit = 0;
-  float eLimit = 0;
 
   ps.alfa = ps.alfa1;
   clearFloatFaultFlags();
@@ -78,8 +104,6 @@ void sweepBody(ParameterSet& ps, ReportSink& report, ChartSink& chart, SweepResu
       alfaMin = ps.alfa;
     }
     if (v.u > ps.u0 && limitPending) {
-      alfaLimit = ps.alfa;
-      eLimit = v.e;
       limitPending = false;
       r.limit = SweepResult::Limit{ps.alfa, v.u, v.e};
       AddReportLine(report, msg::kLimitCrossed, {ps.alfa, v.u, ps.u0});
@@ -115,28 +139,7 @@ void sweepBody(ParameterSet& ps, ReportSink& report, ChartSink& chart, SweepResu
     return;
   }
 
-  AddReportLine(report, msg::kMinimum, {eMin, alfaMin});
-  r.minimum = SweepResult::Minimum{alfaMin, eMin};
-  AddReportLine(report, msg::kResults);
-  float alfaOpt;
-  float eOpt;
-  if (limitPending) {
-    AddReportLine(report, msg::kLimitNeverCrossed, {ps.u0, alfaMin});
-    alfaOpt = alfaMin;
-    eOpt = eMin;
-  } else if (alfaMin > alfaLimit) {
-    AddReportLine(report, msg::kLimitFirst, {alfaLimit, alfaMin, alfaLimit});
-    alfaOpt = alfaLimit;
-    eOpt = eLimit;
-  } else {
-    AddReportLine(report, msg::kMinimumFirst, {alfaLimit, alfaMin, alfaMin});
-    alfaOpt = alfaMin;
-    eOpt = eMin;
-  }
-  AddReportLine(report, msg::kLeastError, {alfaOpt, eOpt});
-  CalcCoefficients(ps, alfaOpt);
-  AddReportLine(report, msg::kOptimumCoefficients, {alfaOpt, ps.Ke, ps.b2, ps.b1});
-  r.optimum = SweepResult::Optimum{alfaOpt, eOpt, ps.Ke, ps.b2, ps.b1};
+  reportOptimum(ps, report, r, alfaMin, eMin);
   r.end = ending;
 }
 

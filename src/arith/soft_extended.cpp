@@ -136,7 +136,9 @@ SoftExtended SoftExtended::mulGeneral(SoftExtended a, SoftExtended b) {
     if (a.isZero() || b.isZero()) return invalid();
     return infinity(negative);
   }
-  const soft::u128 product = static_cast<soft::u128>(a.m) * b.m;
+  std::uint64_t high, low;
+  soft::multiply64(a.m, b.m, high, low);
+  const soft::u128 product = (static_cast<soft::u128>(high) << 64) | low;
   if (a.m == 0 || b.m == 0) return {0, static_cast<std::uint16_t>(negative ? 0x8000 : 0)};
   if (ea == 0) ea = 1;
   if (eb == 0) eb = 1;
@@ -191,13 +193,16 @@ SoftExtended SoftExtended::divGeneral(SoftExtended a, SoftExtended b) {
 // 65 bits, rounded at most by its lowest bit.
 SoftExtended SoftExtended::nearDifference(std::uint64_t ma, std::uint64_t mb, unsigned d, unsigned e,
                                           unsigned signBit) {
-  // Exact in 65 bits: ma·2 − mb·2^(1−d), in units of 2^(e − 16383 − 64).
-  const soft::u128 s = (static_cast<soft::u128>(ma) << 1) - (static_cast<soft::u128>(mb) << (1 - d));
-  const auto negative = static_cast<std::uint64_t>(s >> 127);
-  const soft::u128 magnitude = negative != 0 ? 0 - s : s;
+  // Exact in 65 bits: ma·2 − mb·2^(1−d), in units of 2^(e − 16383 − 64),
+  // as a 128-bit two's complement number in two halves.
+  const std::uint64_t aLow = ma << 1, bLow = mb << (1 - d);
+  const std::uint64_t borrow = aLow < bLow ? 1 : 0;
+  const std::uint64_t sHigh = (ma >> 63) - ((mb >> 63) & (d ^ 1)) - borrow, sLow = aLow - bLow;
+  const std::uint64_t negative = sHigh >> 63;
+  // The magnitude: the difference, or its negation.
+  const std::uint64_t low = negative != 0 ? 0 - sLow : sLow;
+  const std::uint64_t high = negative != 0 ? 0 - sHigh - (sLow != 0 ? 1 : 0) : sHigh;
   signBit ^= static_cast<unsigned>(negative) << 15;
-  const auto high = static_cast<std::uint64_t>(magnitude >> 64);
-  const auto low = static_cast<std::uint64_t>(magnitude);
   if (high != 0) return soft::roundedNormal(signBit, (high << 63) | (low >> 1), low << 63, e);
   if (low == 0) return {0, 0};  // x − x is +0
   const auto lz = static_cast<unsigned>(std::countl_zero(low));

@@ -201,12 +201,12 @@ class SoftExtended {
     if (!within(ea, 1, soft::kMaxExponent - 1) || !within(eb, 1, soft::kMaxExponent - 1) ||
         !within(e, 1, soft::kMaxExponent - 3)) [[unlikely]]
       return mulGeneral(a, b);
-    const soft::u128 product = static_cast<soft::u128>(a.m) * b.m;
+    std::uint64_t high, low;
+    soft::multiply64(a.m, b.m, high, low);
     // The product's top bit is bit 127 or 126; doubled in the second case.
-    const auto top = static_cast<unsigned>(product >> 127);
-    const soft::u128 normal = product + (product & (0 - static_cast<soft::u128>(top ^ 1)));
-    return soft::roundedNormal((a.se ^ b.se) & 0x8000u, static_cast<std::uint64_t>(normal >> 64),
-                               static_cast<std::uint64_t>(normal), e + top);
+    const auto top = static_cast<unsigned>(high >> 63);
+    const unsigned shift = top ^ 1;
+    return soft::roundedNormal((a.se ^ b.se) & 0x8000u, (high << shift) | ((low >> 63) & shift), low << shift, e + top);
   }
 
   MODALSYNTH_SOFT_INLINE static SoftExtended div(SoftExtended a, SoftExtended b) {
@@ -241,9 +241,10 @@ class SoftExtended {
   static bool less(SoftExtended a, SoftExtended b) {
     if (a.isZero() && b.isZero()) return false;
     if (a.sign() != b.sign()) return a.sign();
-    const soft::u128 ka = (static_cast<soft::u128>(a.exponent()) << 64) | a.m;
-    const soft::u128 kb = (static_cast<soft::u128>(b.exponent()) << 64) | b.m;
-    return a.sign() ? kb < ka : ka < kb;
+    // By exponent, then significand; reversed for negative operands.
+    const bool magnitudeLess = a.exponent() != b.exponent() ? a.exponent() < b.exponent() : a.m < b.m;
+    const bool magnitudeGreater = a.exponent() != b.exponent() ? a.exponent() > b.exponent() : a.m > b.m;
+    return a.sign() ? magnitudeGreater : magnitudeLess;
   }
 };
 

@@ -55,15 +55,79 @@ inline u128 shiftRightSticky(u128 s, int n) {
   return (s >> n) | (lost != 0 ? 1 : 0);
 }
 
-// (high · 2^64 + low) / divisor and its remainder, for high < divisor.
+// 64 × 64 → 128-bit multiplication and 128 / 64-bit division. Where the
+// target multiplies into 128 bits in one instruction (x86-64, arm64's umulh)
+// the compiler's 128-bit product is that instruction; elsewhere (WebAssembly)
+// it is a call to a general 128-bit multiplication, and four 32-bit products
+// (portable::multiply64) do better. Only x86-64 divides 128 bits by 64
+// (divq); elsewhere the compiler's 128-bit quotient is a call to a general
+// 128-by-128-bit division, and two steps with the target's 64-bit division
+// (portable::divide128By64) do better. Both give the exact result.
+namespace portable {
+
+// a · b = high · 2^64 + low.
+MODALSYNTH_SOFT_INLINE void multiply64(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) {
+  constexpr std::uint64_t kLow32 = 0xFFFFFFFFu;
+  const std::uint64_t a0 = a & kLow32, a1 = a >> 32, b0 = b & kLow32, b1 = b >> 32;
+  const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  // The middle column: below 3 · 2^32, no carry lost.
+  const std::uint64_t middle = (p00 >> 32) + (p01 & kLow32) + (p10 & kLow32);
+  low = (middle << 32) | (p00 & kLow32);
+  high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+}
+
+// (high · 2^64 + low) / divisor and its remainder, for a divisor with its
+// top bit set and high < divisor: long division in base 2^32, each of the two
+// quotient digits estimated from the divisor's top half with the target's
+// 64-bit division and corrected until the partial remainder is not negative.
+// (An estimate read off a double reciprocal instead measured slower under
+// node: its conversions between integers and doubles cost more than the
+// division.)
+MODALSYNTH_SOFT_INLINE void divide128By64(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                          std::uint64_t& q, std::uint64_t& r) {
+  constexpr std::uint64_t kLow32 = 0xFFFFFFFFu;
+  const std::uint64_t dh = divisor >> 32, dl = divisor & kLow32;
+  const std::uint64_t n1 = low >> 32, n0 = low & kLow32;
+  // q1 · dl > rest · 2^32 + n1 exactly when q1 · divisor exceeds the
+  // dividend's top 96 bits; once rest reaches 2^32 it cannot.
+  std::uint64_t q1 = high / dh;
+  std::uint64_t rest = high - q1 * dh;
+  while ((q1 >> 32) != 0 || q1 * dl > ((rest << 32) | n1)) {
+    --q1;
+    rest += dh;
+    if ((rest >> 32) != 0) break;
+  }
+  const std::uint64_t middle = ((high << 32) | n1) - q1 * divisor;  // the partial remainder, below divisor
+  std::uint64_t q0 = middle / dh;
+  rest = middle - q0 * dh;
+  while ((q0 >> 32) != 0 || q0 * dl > ((rest << 32) | n0)) {
+    --q0;
+    rest += dh;
+    if ((rest >> 32) != 0) break;
+  }
+  q = (q1 << 32) | q0;
+  r = ((middle << 32) | n0) - q0 * divisor;
+}
+
+}  // namespace portable
+
+MODALSYNTH_SOFT_INLINE void multiply64(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) {
+#if defined(__x86_64__) || defined(__aarch64__)
+  const u128 product = static_cast<u128>(a) * b;
+  high = static_cast<std::uint64_t>(product >> 64);
+  low = static_cast<std::uint64_t>(product);
+#else
+  portable::multiply64(a, b, high, low);
+#endif
+}
+
+// For a divisor with its top bit set and high < divisor.
 MODALSYNTH_SOFT_INLINE void divide128By64(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
                                           std::uint64_t& q, std::uint64_t& r) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
   asm("divq %4" : "=a"(q), "=d"(r) : "a"(low), "d"(high), "rm"(divisor) : "cc");
 #else
-  const u128 dividend = (static_cast<u128>(high) << 64) | low;
-  q = static_cast<std::uint64_t>(dividend / divisor);
-  r = static_cast<std::uint64_t>(dividend - static_cast<u128>(q) * divisor);
+  portable::divide128By64(high, low, divisor, q, r);
 #endif
 }
 

@@ -48,6 +48,7 @@ class SoftExtended {
   bool isNaN() const { return exponent() == soft::kMaxExponent && (m << 1) != 0; }
   bool isInf() const { return exponent() == soft::kMaxExponent && (m << 1) == 0; }
   bool isZero() const { return m == 0 && exponent() == 0; }
+  bool isSignalling() const { return isNaN() && (m & soft::kQuietBit) == 0; }
 
   // Rounded as the x87 stores rounds: once, from the 64-bit significand.
   MODALSYNTH_SOFT_INLINE float toFloat() const {
@@ -71,8 +72,13 @@ class SoftExtended {
   MODALSYNTH_SOFT_INLINE friend SoftExtended operator*(SoftExtended a, SoftExtended b) { return mul(a, b); }
   MODALSYNTH_SOFT_INLINE friend SoftExtended operator/(SoftExtended a, SoftExtended b) { return div(a, b); }
 
+  // Equality (and so !=) compares as the x87's fucomi: a NaN operand
+  // compares unequal, and only a signalling one raises invalid.
   friend bool operator==(SoftExtended a, SoftExtended b) {
-    if (a.isNaN() || b.isNaN()) return false;
+    if (a.isNaN() || b.isNaN()) [[unlikely]] {
+      if (a.isSignalling() || b.isSignalling()) soft::stickyFlags |= soft::kInvalid;
+      return false;
+    }
     if (a.isZero() && b.isZero()) return true;
     return a.m == b.m && a.se == b.se;
   }

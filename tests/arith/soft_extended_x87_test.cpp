@@ -239,23 +239,35 @@ TEST(SoftExtendedAgainstX87, NegationAndMagnitude) {
       [](SoftExtended a, SoftExtended) { return fabs(a); });
 }
 
+// Each comparison on its own, its flags too: the ordered ones (<, >, <=, >=)
+// raise invalid for every NaN, equality only for a signalling one, and a
+// merged check would let the first hide the second.
 TEST(SoftExtendedAgainstX87, Comparisons) {
-  auto encode = [](bool lt, bool gt, bool le, bool ge, bool eq) {
-    return static_cast<long double>(lt | (gt << 1) | (le << 2) | (ge << 3) | (eq << 4));
+  auto asValue = [](bool result) { return static_cast<long double>(result ? 1.0 : 0.0); };
+  auto softResult = [&asValue](bool result) {
+    const unsigned flags = soft::stickyFlags;
+    const SoftExtended r = soft(asValue(result));
+    soft::stickyFlags = flags;
+    return r;
   };
   compareBinary(
-      "compare", 7,
-      [&](long double x, long double y) {
-        const bool lt = x<y, gt = x> y, le = x <= y, ge = x >= y, eq = x == y;
-        return encode(lt, gt, le, ge, eq);
-      },
-      [&](SoftExtended a, SoftExtended b) {
-        const bool lt = a<b, gt = a> b, le = a <= b, ge = a >= b, eq = a == b;
-        const unsigned flags = soft::stickyFlags;
-        SoftExtended r = soft(encode(lt, gt, le, ge, eq));
-        soft::stickyFlags = flags;
-        return r;
-      });
+      "<", 7, [&](long double x, long double y) { return asValue(x < y); },
+      [&](SoftExtended a, SoftExtended b) { return softResult(a < b); });
+  compareBinary(
+      ">", 14, [&](long double x, long double y) { return asValue(x > y); },
+      [&](SoftExtended a, SoftExtended b) { return softResult(a > b); });
+  compareBinary(
+      "<=", 15, [&](long double x, long double y) { return asValue(x <= y); },
+      [&](SoftExtended a, SoftExtended b) { return softResult(a <= b); });
+  compareBinary(
+      ">=", 16, [&](long double x, long double y) { return asValue(x >= y); },
+      [&](SoftExtended a, SoftExtended b) { return softResult(a >= b); });
+  compareBinary(
+      "==", 17, [&](long double x, long double y) { return asValue(x == y); },
+      [&](SoftExtended a, SoftExtended b) { return softResult(a == b); });
+  compareBinary(
+      "!=", 18, [&](long double x, long double y) { return asValue(x != y); },
+      [&](SoftExtended a, SoftExtended b) { return softResult(a != b); });
 }
 
 // Rounding to float and to double: the value as the x87 store gives it, its

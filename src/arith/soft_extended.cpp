@@ -36,6 +36,11 @@ std::uint64_t SoftExtended::toBinarySlow(int precision, int bias, int exponentBi
   const int fractionBits = precision - 1;
   const std::uint64_t signBit = sign() ? std::uint64_t{1} << (fractionBits + exponentBits) : 0;
   const std::uint64_t infBits = ((std::uint64_t{1} << exponentBits) - 1) << fractionBits;
+  if (isUnsupported()) [[unlikely]] {
+    // The default NaN of the narrower format, and invalid.
+    soft::stickyFlags |= soft::kInvalid;
+    return (std::uint64_t{1} << (fractionBits + exponentBits)) | infBits | (std::uint64_t{1} << (fractionBits - 1));
+  }
   if (exponent() == soft::kMaxExponent) {
     if (isInf()) return signBit | infBits;
     // The x87 store of a NaN keeps its leading fraction bits, made quiet;
@@ -96,6 +101,8 @@ SoftExtended SoftExtended::invalid() {
 }
 
 SoftExtended SoftExtended::addGeneral(SoftExtended a, SoftExtended b, bool subtract) {
+  if (a.isUnsupported() || b.isUnsupported()) [[unlikely]]
+    return invalid();
   // A zero and a normal number: the number.
   if (b.isZero() && a.exponent() - 1u < soft::kMaxExponent - 1u && (a.m >> 63) != 0) return a;
   if (a.isZero() && b.exponent() - 1u < soft::kMaxExponent - 1u && (b.m >> 63) != 0)
@@ -108,13 +115,15 @@ SoftExtended SoftExtended::addGeneral(SoftExtended a, SoftExtended b, bool subtr
     if (a.isInf() && b.isInf()) return a.sign() == b.sign() ? a : invalid();
     return a.isInf() ? a : b;
   }
+  // Exponent 0 scales as 1 (a subnormal, or a pseudo-denormal with its
+  // integer bit set).
+  if (ea == 0) ea = 1;
+  if (eb == 0) eb = 1;
   if (ea < eb || (ea == eb && a.m < b.m)) {  // |a| >= |b| from here on
     std::swap(a, b);
     std::swap(ea, eb);
   }
   const bool same = a.sign() == b.sign();
-  if (ea == 0) ea = 1;
-  if (eb == 0) eb = 1;
   const soft::u128 big = static_cast<soft::u128>(a.m) << 63;
   const soft::u128 small = soft::shiftRightSticky(static_cast<soft::u128>(b.m) << 63, ea - eb);
   const soft::u128 s = same ? big + small : big - small;
@@ -126,6 +135,8 @@ SoftExtended SoftExtended::addGeneral(SoftExtended a, SoftExtended b, bool subtr
 }
 
 SoftExtended SoftExtended::mulGeneral(SoftExtended a, SoftExtended b) {
+  if (a.isUnsupported() || b.isUnsupported()) [[unlikely]]
+    return invalid();
   const bool negative = a.sign() != b.sign();
   int ea = a.exponent(), eb = b.exponent();
   // A zero and a finite number: a zero.
@@ -146,6 +157,10 @@ SoftExtended SoftExtended::mulGeneral(SoftExtended a, SoftExtended b) {
 }
 
 SoftExtended SoftExtended::divGeneral(SoftExtended a, SoftExtended b) {
+  // Past this, both significands are normalised or zero, so the quotient of
+  // the long division below fits in 64 bits.
+  if (a.isUnsupported() || b.isUnsupported()) [[unlikely]]
+    return invalid();
   const bool negative = a.sign() != b.sign();
   int ea = a.exponent(), eb = b.exponent();
   if (ea == soft::kMaxExponent || eb == soft::kMaxExponent) [[unlikely]] {

@@ -48,7 +48,15 @@ class SoftExtended {
   bool isNaN() const { return exponent() == soft::kMaxExponent && (m << 1) != 0; }
   bool isInf() const { return exponent() == soft::kMaxExponent && (m << 1) == 0; }
   bool isZero() const { return m == 0 && exponent() == 0; }
-  bool isSignalling() const { return isNaN() && (m & soft::kQuietBit) == 0; }
+  // An encoding the x87 rejects as an operand: the explicit integer bit
+  // clear with a non-zero exponent (an unnormal, a pseudo-infinity or a
+  // pseudo-NaN). Every operation on one raises invalid and gives the default
+  // NaN (a comparison: unordered); only negation and magnitude take it as
+  // bits. No operation produces one. (Exponent 0 with the integer bit set,
+  // a pseudo-denormal, is a number.)
+  bool isUnsupported() const { return exponent() != 0 && (m & soft::kIntegerBit) == 0; }
+  // What raises invalid even in a quiet comparison.
+  bool isSignalling() const { return isUnsupported() || (isNaN() && (m & soft::kQuietBit) == 0); }
 
   // Rounded as the x87 stores rounds: once, from the 64-bit significand.
   MODALSYNTH_SOFT_INLINE float toFloat() const {
@@ -73,16 +81,18 @@ class SoftExtended {
   MODALSYNTH_SOFT_INLINE friend SoftExtended operator/(SoftExtended a, SoftExtended b) { return div(a, b); }
 
   // Equality (and so !=) compares as the x87's fucomi: a NaN operand
-  // compares unequal, and only a signalling one raises invalid.
+  // compares unequal, and only a signalling one (or an unsupported
+  // encoding) raises invalid.
   friend bool operator==(SoftExtended a, SoftExtended b) {
-    if (a.isNaN() || b.isNaN()) [[unlikely]] {
+    if (!comparable(a) || !comparable(b)) [[unlikely]] {
       if (a.isSignalling() || b.isSignalling()) soft::stickyFlags |= soft::kInvalid;
       return false;
     }
     if (a.isZero() && b.isZero()) return true;
-    return a.m == b.m && a.se == b.se;
+    return a.m == b.m && a.sign() == b.sign() && scale(a) == scale(b);
   }
-  // Ordered comparisons: a NaN operand raises invalid and compares false.
+  // Ordered comparisons: a NaN operand (or an unsupported encoding) raises
+  // invalid and compares false.
   friend bool operator<(SoftExtended a, SoftExtended b) { return ordered(a, b) && less(a, b); }
   friend bool operator>(SoftExtended a, SoftExtended b) { return ordered(a, b) && less(b, a); }
   friend bool operator<=(SoftExtended a, SoftExtended b) { return ordered(a, b) && !less(b, a); }
@@ -171,7 +181,8 @@ class SoftExtended {
     const unsigned ea = a.se & 0x7FFFu, eb = b.se & 0x7FFFu;
     // Below 0x7FFD a sum's carry cannot reach the infinities; from 2 up a
     // result that loses a bit stays normal.
-    if (!within(ea, 2, soft::kMaxExponent - 3) || !within(eb, 2, soft::kMaxExponent - 3)) [[unlikely]]
+    if (!within(ea, 2, soft::kMaxExponent - 3) || !within(eb, 2, soft::kMaxExponent - 3) || ((a.m & b.m) >> 63) == 0)
+        [[unlikely]]
       return addGeneral(a, b, subtract);
     const unsigned flip = subtract ? 0x8000u : 0u;
     const bool opposite = ((a.se ^ b.se ^ flip) & 0x8000u) != 0;
@@ -205,7 +216,7 @@ class SoftExtended {
     // The result's exponent is e or e + 1 (wrapping when below 1).
     const unsigned e = ea + eb - 16383;
     if (!within(ea, 1, soft::kMaxExponent - 1) || !within(eb, 1, soft::kMaxExponent - 1) ||
-        !within(e, 1, soft::kMaxExponent - 3)) [[unlikely]]
+        !within(e, 1, soft::kMaxExponent - 3) || ((a.m & b.m) >> 63) == 0) [[unlikely]]
       return mulGeneral(a, b);
     std::uint64_t high, low;
     soft::multiply64(a.m, b.m, high, low);
@@ -235,8 +246,11 @@ class SoftExtended {
     return {q, static_cast<std::uint16_t>(((a.se ^ b.se) & 0x8000u) | (e + high))};
   }
 
+  // Neither a NaN nor an unsupported encoding.
+  static bool comparable(SoftExtended x) { return !x.isNaN() && !x.isUnsupported(); }
+
   static bool ordered(SoftExtended a, SoftExtended b) {
-    if (a.isNaN() || b.isNaN()) [[unlikely]] {
+    if (!comparable(a) || !comparable(b)) [[unlikely]] {
       soft::stickyFlags |= soft::kInvalid;
       return false;
     }
@@ -248,9 +262,18 @@ class SoftExtended {
     if (a.isZero() && b.isZero()) return false;
     if (a.sign() != b.sign()) return a.sign();
     // By exponent, then significand; reversed for negative operands.
-    const bool magnitudeLess = a.exponent() != b.exponent() ? a.exponent() < b.exponent() : a.m < b.m;
-    const bool magnitudeGreater = a.exponent() != b.exponent() ? a.exponent() > b.exponent() : a.m > b.m;
+    const unsigned ea = scale(a), eb = scale(b);
+    const bool magnitudeLess = ea != eb ? ea < eb : a.m < b.m;
+    const bool magnitudeGreater = ea != eb ? ea > eb : a.m > b.m;
     return a.sign() ? magnitudeGreater : magnitudeLess;
+  }
+
+  // The exponent that scales the significand: exponent 0 scales as 1 (a
+  // subnormal, or a pseudo-denormal, which equals the normal number of the
+  // same significand at exponent 1).
+  static unsigned scale(SoftExtended x) {
+    const auto e = static_cast<unsigned>(x.exponent());
+    return e + (e == 0 ? 1u : 0u);
   }
 };
 

@@ -32,17 +32,20 @@ SoftExtended SoftExtended::fromBinarySpecial(std::uint64_t bits, int fractionBit
   return {fraction << lz, static_cast<std::uint16_t>(sign | (1 - bias - fractionBits + 63 - lz + 16383))};
 }
 
-std::uint64_t SoftExtended::toBinarySlow(int precision, int bias, int exponentBits) const {
+std::uint64_t SoftExtended::toBinarySlow(std::uint64_t significand, std::uint16_t signExponent, int precision, int bias,
+                                         int exponentBits) {
+  const SoftExtended x{significand, signExponent};
+  const std::uint64_t m = significand;
   const int fractionBits = precision - 1;
-  const std::uint64_t signBit = sign() ? std::uint64_t{1} << (fractionBits + exponentBits) : 0;
+  const std::uint64_t signBit = x.sign() ? std::uint64_t{1} << (fractionBits + exponentBits) : 0;
   const std::uint64_t infBits = ((std::uint64_t{1} << exponentBits) - 1) << fractionBits;
-  if (isUnsupported()) [[unlikely]] {
+  if (x.isUnsupported()) [[unlikely]] {
     // The default NaN of the narrower format, and invalid.
     soft::stickyFlags |= soft::kInvalid;
     return (std::uint64_t{1} << (fractionBits + exponentBits)) | infBits | (std::uint64_t{1} << (fractionBits - 1));
   }
-  if (exponent() == soft::kMaxExponent) {
-    if (isInf()) return signBit | infBits;
+  if (x.exponent() == soft::kMaxExponent) {
+    if (x.isInf()) return signBit | infBits;
     // The x87 store of a NaN keeps its leading fraction bits, made quiet;
     // a signalling one raises invalid.
     if ((m & soft::kQuietBit) == 0) soft::stickyFlags |= soft::kInvalid;
@@ -51,7 +54,7 @@ std::uint64_t SoftExtended::toBinarySlow(int precision, int bias, int exponentBi
   if (m == 0) return signBit;
   const int lz = std::countl_zero(m);
   const std::uint64_t sig = m << lz;
-  const int e = (exponent() == 0 ? 1 : exponent()) - lz - 16383;  // value = sig/2^63 · 2^e
+  const int e = (x.exponent() == 0 ? 1 : x.exponent()) - lz - 16383;  // value = sig/2^63 · 2^e
   const int emin = 1 - bias;
   if (e > bias) {
     soft::stickyFlags |= soft::kOverflow;
@@ -100,7 +103,9 @@ SoftExtended SoftExtended::invalid() {
   return defaultNaN();
 }
 
-SoftExtended SoftExtended::addGeneral(SoftExtended a, SoftExtended b, bool subtract) {
+SoftExtended SoftExtended::addGeneral(std::uint64_t am, std::uint16_t ase, std::uint64_t bm, std::uint16_t bse,
+                                      bool subtract) {
+  SoftExtended a{am, ase}, b{bm, bse};
   if (a.isUnsupported() || b.isUnsupported()) [[unlikely]]
     return invalid();
   // A zero and a normal number: the number.
@@ -134,7 +139,8 @@ SoftExtended SoftExtended::addGeneral(SoftExtended a, SoftExtended b, bool subtr
   return soft::roundPack(a.sign(), s, ea + 1);
 }
 
-SoftExtended SoftExtended::mulGeneral(SoftExtended a, SoftExtended b) {
+SoftExtended SoftExtended::mulGeneral(std::uint64_t am, std::uint16_t ase, std::uint64_t bm, std::uint16_t bse) {
+  const SoftExtended a{am, ase}, b{bm, bse};
   if (a.isUnsupported() || b.isUnsupported()) [[unlikely]]
     return invalid();
   const bool negative = a.sign() != b.sign();
@@ -156,7 +162,8 @@ SoftExtended SoftExtended::mulGeneral(SoftExtended a, SoftExtended b) {
   return soft::roundPack(negative, product, ea + eb - 16383 + 1);
 }
 
-SoftExtended SoftExtended::divGeneral(SoftExtended a, SoftExtended b) {
+SoftExtended SoftExtended::divGeneral(std::uint64_t am, std::uint16_t ase, std::uint64_t bm, std::uint16_t bse) {
+  const SoftExtended a{am, ase}, b{bm, bse};
   // Past this, both significands are normalised or zero, so the quotient of
   // the long division below fits in 64 bits.
   if (a.isUnsupported() || b.isUnsupported()) [[unlikely]]

@@ -150,18 +150,25 @@ class SoftExtended {
         return signBit + ((static_cast<std::uint64_t>(field) << fractionBits) + q + up);
       }
     }
-    return toBinarySlow(precision, bias, exponentBits);
+    return toBinarySlow(m, se, precision, bias, exponentBits);
   }
 
-  MODALSYNTH_SOFT_COLD std::uint64_t toBinarySlow(int precision, int bias, int exponentBits) const;
+  // The general paths take and give values as their parts (significand,
+  // sign and exponent): where a structure is passed in memory (WebAssembly),
+  // that keeps the short paths' values out of memory.
+  MODALSYNTH_SOFT_COLD static std::uint64_t toBinarySlow(std::uint64_t significand, std::uint16_t signExponent,
+                                                         int precision, int bias, int exponentBits);
 
   // The general paths (soft_extended.cpp): every operand and result the
   // short paths below leave out.
   MODALSYNTH_SOFT_COLD static SoftExtended propagateNaN(SoftExtended a, SoftExtended b);
   MODALSYNTH_SOFT_COLD static SoftExtended invalid();
-  MODALSYNTH_SOFT_COLD static SoftExtended addGeneral(SoftExtended a, SoftExtended b, bool subtract);
-  MODALSYNTH_SOFT_COLD static SoftExtended mulGeneral(SoftExtended a, SoftExtended b);
-  MODALSYNTH_SOFT_COLD static SoftExtended divGeneral(SoftExtended a, SoftExtended b);
+  MODALSYNTH_SOFT_COLD static SoftExtended addGeneral(std::uint64_t am, std::uint16_t ase, std::uint64_t bm,
+                                                      std::uint16_t bse, bool subtract);
+  MODALSYNTH_SOFT_COLD static SoftExtended mulGeneral(std::uint64_t am, std::uint16_t ase, std::uint64_t bm,
+                                                      std::uint16_t bse);
+  MODALSYNTH_SOFT_COLD static SoftExtended divGeneral(std::uint64_t am, std::uint16_t ase, std::uint64_t bm,
+                                                      std::uint16_t bse);
 
   // The operations: a short path for normal operands and normal results,
   // which the formulas almost always meet, and the general one for
@@ -183,7 +190,7 @@ class SoftExtended {
     // result that loses a bit stays normal.
     if (!within(ea, 2, soft::kMaxExponent - 3) || !within(eb, 2, soft::kMaxExponent - 3) || ((a.m & b.m) >> 63) == 0)
         [[unlikely]]
-      return addGeneral(a, b, subtract);
+      return addGeneral(a.m, a.se, b.m, b.se, subtract);
     const unsigned flip = subtract ? 0x8000u : 0u;
     const bool opposite = ((a.se ^ b.se ^ flip) & 0x8000u) != 0;
     // The larger exponent first; its sign is the result's, unless a
@@ -193,7 +200,7 @@ class SoftExtended {
     const unsigned e = ea >= eb ? ea : eb, d = ea >= eb ? ea - eb : eb - ea;
     if (opposite && d <= 1) return nearDifference(ma, mb, d, e, signBit);
     if (d >= 64) [[unlikely]]
-      return addGeneral(a, b, subtract);
+      return addGeneral(a.m, a.se, b.m, b.se, subtract);
     // mb aligned below ma: hi, and the bits shifted out in lo.
     const std::uint64_t hi = mb >> d, lo = (mb << (63 - d)) << 1;
     if (!opposite) {
@@ -217,7 +224,7 @@ class SoftExtended {
     const unsigned e = ea + eb - 16383;
     if (!within(ea, 1, soft::kMaxExponent - 1) || !within(eb, 1, soft::kMaxExponent - 1) ||
         !within(e, 1, soft::kMaxExponent - 3) || ((a.m & b.m) >> 63) == 0) [[unlikely]]
-      return mulGeneral(a, b);
+      return mulGeneral(a.m, a.se, b.m, b.se);
     std::uint64_t high, low;
     soft::multiply64(a.m, b.m, high, low);
     // The product's top bit is bit 127 or 126; doubled in the second case.
@@ -233,7 +240,7 @@ class SoftExtended {
     const unsigned e = ea - eb + 16382;
     if (!within(ea, 1, soft::kMaxExponent - 1) || !within(eb, 1, soft::kMaxExponent - 1) ||
         !within(e, 1, soft::kMaxExponent - 3) || ((a.m & b.m) >> 63) == 0) [[unlikely]]
-      return divGeneral(a, b);
+      return divGeneral(a.m, a.se, b.m, b.se);
     // a.m · 2^64 / b.m, halved where a.m >= b.m: a 64-bit quotient with
     // its top bit set and the remainder, which decides the rounding.
     const unsigned high = a.m >= b.m ? 1 : 0;

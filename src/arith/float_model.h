@@ -108,7 +108,7 @@ struct CheckedOn {
 template <class T>
 struct UncheckedOn {
   using value_type = T;
-  static T result(T r) { return r; }
+  MODALSYNTH_SOFT_INLINE static T result(T r) { return r; }
   static void divisor(T, T) {}
   static float single(T x) { return toSingle(x); }
   static double dbl(T x) { return toDouble(x); }
@@ -132,15 +132,15 @@ template <class Policy>
 class Ext {
  public:
   using T = typename Policy::value_type;
-  Ext(T v) : v_(v) {}                              // NOLINT: implicit, as the language widens
+  MODALSYNTH_SOFT_INLINE Ext(T v) : v_(v) {}       // NOLINT: implicit, as the language widens
   MODALSYNTH_SOFT_INLINE Ext(double v) : v_(v) {}  // NOLINT: exact
   MODALSYNTH_SOFT_INLINE Ext(float v) : v_(v) {}   // NOLINT: exact
   T value() const { return v_; }
 
-  friend Ext operator+(Ext a, Ext b) { return Policy::result(a.v_ + b.v_); }
-  friend Ext operator-(Ext a, Ext b) { return Policy::result(a.v_ - b.v_); }
-  friend Ext operator*(Ext a, Ext b) { return Policy::result(a.v_ * b.v_); }
-  friend Ext operator/(Ext a, Ext b) {
+  MODALSYNTH_SOFT_INLINE friend Ext operator+(Ext a, Ext b) { return Policy::result(a.v_ + b.v_); }
+  MODALSYNTH_SOFT_INLINE friend Ext operator-(Ext a, Ext b) { return Policy::result(a.v_ - b.v_); }
+  MODALSYNTH_SOFT_INLINE friend Ext operator*(Ext a, Ext b) { return Policy::result(a.v_ * b.v_); }
+  MODALSYNTH_SOFT_INLINE friend Ext operator/(Ext a, Ext b) {
     Policy::divisor(a.v_, b.v_);
     return Policy::result(a.v_ / b.v_);
   }

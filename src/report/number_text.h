@@ -20,29 +20,23 @@ namespace modalsynth {
 
 enum class NumberNotation { Fixed, General };
 
-// An empty string when the text does not fit.
-inline std::string numberText(double value, NumberNotation notation, int precision) {
+// The same texts by printf and strtod, for a C library whose locale is "C"
+// (WebAssembly's): what the functions below use where the C++ library has no
+// floating-point to_chars. Compiled everywhere, so that the tests hold it to
+// to_chars where that exists.
+inline std::string numberTextByPrintf(double value, NumberNotation notation, int precision) {
   char buffer[512];
-#if MODALSYNTH_TO_CHARS
-  const auto format = notation == NumberNotation::Fixed ? std::chars_format::fixed : std::chars_format::general;
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
-  return ec == std::errc{} ? std::string(buffer, end) : std::string();
-#else
   const int n =
       std::snprintf(buffer, sizeof buffer, notation == NumberNotation::Fixed ? "%.*f" : "%.*g", precision, value);
   return n > 0 && n < static_cast<int>(sizeof buffer) ? std::string(buffer, static_cast<std::size_t>(n))
                                                       : std::string();
-#endif
 }
 
-inline std::string shortestNumberText(double value) {
-  char buffer[64];
-#if MODALSYNTH_TO_CHARS
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return ec == std::errc{} ? std::string(buffer, end) : std::string();
-#else
-  // The fewest significant digits that read back as the value, then fixed
-  // or scientific notation, whichever is shorter (fixed on a tie).
+// The fewest significant digits that read back as the value, then fixed or
+// scientific notation, whichever is shorter (fixed on a tie: 0.001, not
+// 1e-03), the nearest to the value of the texts of that length.
+inline std::string shortestNumberTextByPrintf(double value) {
+  char buffer[400];  // %.0f of the largest double: 309 digits
   if (value != value) return "nan";
   if (value == 1.0 / 0.0) return "inf";
   if (value == -1.0 / 0.0) return "-inf";
@@ -59,16 +53,48 @@ inline std::string shortestNumberText(double value) {
   for (; scientific[i] != 'e'; ++i)
     if (scientific[i] != '.') digits.push_back(scientific[i]);
   const int exponent = std::atoi(scientific.c_str() + i + 1);
-  std::string fixed;
+  std::string fixed = sign;
   if (exponent >= 0) {
-    fixed = digits.substr(0, std::min<std::size_t>(digits.size(), static_cast<std::size_t>(exponent) + 1));
-    fixed.append(static_cast<std::size_t>(exponent) + 1 > digits.size() ? exponent + 1 - digits.size() : 0, '0');
-    if (static_cast<std::size_t>(exponent) + 1 < digits.size()) fixed += "." + digits.substr(exponent + 1);
+    const auto whole = static_cast<std::size_t>(exponent) + 1;  // digits before the point
+    if (whole > digits.size()) {
+      // An integer past its shortest digits: to_chars writes its exact
+      // digits (as short, and nearer than zeros), as %.0f does.
+      std::snprintf(buffer, sizeof buffer, "%.0f", value);
+      fixed = buffer;
+    } else {
+      fixed.append(digits, 0, whole);
+    }
+    if (whole < digits.size()) {
+      fixed.push_back('.');
+      fixed.append(digits, whole, std::string::npos);
+    }
   } else {
-    fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    fixed.append("0.");
+    fixed.append(static_cast<std::size_t>(-exponent - 1), '0');
+    fixed.append(digits);
   }
-  fixed = sign + fixed;
   return fixed.size() <= scientific.size() ? fixed : scientific;
+}
+
+// An empty string when the text does not fit.
+inline std::string numberText(double value, NumberNotation notation, int precision) {
+#if MODALSYNTH_TO_CHARS
+  char buffer[512];
+  const auto format = notation == NumberNotation::Fixed ? std::chars_format::fixed : std::chars_format::general;
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+  return ec == std::errc{} ? std::string(buffer, end) : std::string();
+#else
+  return numberTextByPrintf(value, notation, precision);
+#endif
+}
+
+inline std::string shortestNumberText(double value) {
+#if MODALSYNTH_TO_CHARS
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc{} ? std::string(buffer, end) : std::string();
+#else
+  return shortestNumberTextByPrintf(value);
 #endif
 }
 

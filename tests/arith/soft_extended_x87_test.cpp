@@ -127,7 +127,13 @@ class Operands {
 
   SoftExtended value() {
     const std::uint16_t sign = (bits() & 1) ? 0x8000 : 0;
-    switch (below(40)) {
+    switch (below(44)) {
+      case 40:  // an unnormal: the integer bit clear with an exponent in range
+        return {significand() >> (1 + below(64)), static_cast<std::uint16_t>(sign | (1 + below(0x7FFE)))};
+      case 41:  // a pseudo-infinity or a pseudo-NaN: the integer bit clear at the top exponent
+        return {below(4) == 0 ? 0 : bits() >> 1, static_cast<std::uint16_t>(sign | 0x7FFF)};
+      case 42:  // a pseudo-denormal: exponent 0 with the integer bit set
+        return {bits() | soft::kIntegerBit, sign};
       case 0:
         return {0, sign};  // signed zero
       case 1:
@@ -239,23 +245,103 @@ TEST(SoftExtendedAgainstX87, NegationAndMagnitude) {
       [](SoftExtended a, SoftExtended) { return fabs(a); });
 }
 
+// Encodings the x87 rejects as operands (the integer bit clear with a
+// non-zero exponent: unnormals, pseudo-infinities, pseudo-NaNs) and one it
+// accepts (a pseudo-denormal), each with its neighbours in every operation.
+TEST(SoftExtendedAgainstX87, UnsupportedEncodings) {
+  const SoftExtended one{soft::kIntegerBit, 0x3FFF};
+  const SoftExtended cases[][2] = {
+      {one, {1, 0x3FFF}},                           // dividing by an unnormal
+      {{0x4000000000000000, 0x3FFF}, one},          // an unnormal dividend
+      {{0, 0x4005}, one},                           // an unnormal zero
+      {{0, 0x7FFF}, one},                           // a pseudo-infinity
+      {{0x4000000000000000, 0xFFFF}, one},          // a pseudo-NaN, its quiet bit set
+      {{1, 0x7FFF}, {0xC000000000000000, 0x7FFF}},  // a pseudo-NaN beside a quiet NaN
+      {{0x4000000000000001, 0x0001}, {0, 0x7FFF}},  // an unnormal beside a pseudo-infinity
+      {{soft::kIntegerBit | 5, 0x0000}, one},       // a pseudo-denormal: a number
+      {{soft::kIntegerBit, 0x8000}, {soft::kIntegerBit, 0x0000}},
+  };
+  using Op = long double (*)(long double, long double);
+  using SoftOp = SoftExtended (*)(SoftExtended, SoftExtended);
+  const struct {
+    const char* name;
+    Op hardOp;
+    SoftOp softOp;
+  } ops[] = {
+      {"+", [](long double x, long double y) { return x + y; }, [](SoftExtended a, SoftExtended b) { return a + b; }},
+      {"-", [](long double x, long double y) { return x - y; }, [](SoftExtended a, SoftExtended b) { return a - b; }},
+      {"*", [](long double x, long double y) { return x * y; }, [](SoftExtended a, SoftExtended b) { return a * b; }},
+      {"/", [](long double x, long double y) { return x / y; }, [](SoftExtended a, SoftExtended b) { return a / b; }},
+  };
+  for (const auto& pair : cases) {
+    for (int swap = 0; swap < 2; ++swap) {
+      const SoftExtended a = pair[swap], b = pair[1 - swap];
+      for (const auto& op : ops) {
+        long double x = hard(a), y = hard(b);
+        fence(x);
+        fence(y);
+        clearFlags();
+        long double r = op.hardOp(x, y);
+        fence(r);
+        const unsigned hf = hardFlags();
+        const SoftExtended s = op.softOp(a, b);
+        EXPECT_TRUE(sameBits(r, s) && hf == softFlags())
+            << show(a) << ' ' << op.name << ' ' << show(b) << ": x87 " << show(soft(r)) << " flags " << hf
+            << ", software " << show(s) << " flags " << softFlags();
+      }
+      long double x = hard(a), y = hard(b);
+      fence(x);
+      fence(y);
+      clearFlags();
+      const bool equal = x == y, less = x < y;
+      const unsigned hf = hardFlags();
+      clearFlags();
+      EXPECT_EQ(a == b, equal) << show(a) << " == " << show(b);
+      const unsigned equalFlags = softFlags();
+      soft::stickyFlags = 0;
+      EXPECT_EQ(a < b, less) << show(a) << " < " << show(b);
+      EXPECT_EQ(equalFlags | softFlags(), hf) << show(a) << " == and < " << show(b);
+      clearFlags();
+      float f = static_cast<float>(x);
+      fence(f);
+      const unsigned floatFlags = hardFlags();
+      const float g = a.toFloat();
+      EXPECT_TRUE(std::bit_cast<std::uint32_t>(f) == std::bit_cast<std::uint32_t>(g) && floatFlags == softFlags())
+          << show(a) << " to float: x87 " << std::hexfloat << f << " flags " << floatFlags << ", software " << g
+          << " flags " << softFlags();
+    }
+  }
+}
+
+// Each comparison on its own, its flags too: the ordered ones (<, >, <=, >=)
+// raise invalid for every NaN, equality only for a signalling one, and a
+// merged check would let the first hide the second.
 TEST(SoftExtendedAgainstX87, Comparisons) {
-  auto encode = [](bool lt, bool gt, bool le, bool ge, bool eq) {
-    return static_cast<long double>(lt | (gt << 1) | (le << 2) | (ge << 3) | (eq << 4));
+  auto asValue = [](bool result) { return static_cast<long double>(result ? 1.0 : 0.0); };
+  auto softResult = [&asValue](bool result) {
+    const unsigned flags = soft::stickyFlags;
+    const SoftExtended r = soft(asValue(result));
+    soft::stickyFlags = flags;
+    return r;
   };
   compareBinary(
-      "compare", 7,
-      [&](long double x, long double y) {
-        const bool lt = x<y, gt = x> y, le = x <= y, ge = x >= y, eq = x == y;
-        return encode(lt, gt, le, ge, eq);
-      },
-      [&](SoftExtended a, SoftExtended b) {
-        const bool lt = a<b, gt = a> b, le = a <= b, ge = a >= b, eq = a == b;
-        const unsigned flags = soft::stickyFlags;
-        SoftExtended r = soft(encode(lt, gt, le, ge, eq));
-        soft::stickyFlags = flags;
-        return r;
-      });
+      "<", 7, [&](long double x, long double y) { return asValue(x < y); },
+      [&](SoftExtended a, SoftExtended b) { return softResult(a < b); });
+  compareBinary(
+      ">", 14, [&](long double x, long double y) { return asValue(x > y); },
+      [&](SoftExtended a, SoftExtended b) { return softResult(a > b); });
+  compareBinary(
+      "<=", 15, [&](long double x, long double y) { return asValue(x <= y); },
+      [&](SoftExtended a, SoftExtended b) { return softResult(a <= b); });
+  compareBinary(
+      ">=", 16, [&](long double x, long double y) { return asValue(x >= y); },
+      [&](SoftExtended a, SoftExtended b) { return softResult(a >= b); });
+  compareBinary(
+      "==", 17, [&](long double x, long double y) { return asValue(x == y); },
+      [&](SoftExtended a, SoftExtended b) { return softResult(a == b); });
+  compareBinary(
+      "!=", 18, [&](long double x, long double y) { return asValue(x != y); },
+      [&](SoftExtended a, SoftExtended b) { return softResult(a != b); });
 }
 
 // Rounding to float and to double: the value as the x87 store gives it, its

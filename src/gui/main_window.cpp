@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,7 +14,6 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
-#include <QUrl>
 #include <QWindow>
 #include <algorithm>
 #include <array>
@@ -25,6 +23,7 @@
 #include "chart/chart_size.h"
 #include "chartview/chart_command.h"
 #include "chartview/chart_view.h"
+#include "gui/file_opener.h"
 #include "gui/notice_bar.h"
 #include "report/messages.h"
 #include "session/notice.h"
@@ -183,7 +182,8 @@ void TForm1::buildLayout() {
   addAction(OpenParameterFile);
   NoticeBar1->setOpenShortcutText(OpenParameterFile->shortcut().toString(QKeySequence::NativeText));
   setTabOrder(Edit1, NoticeBar1->openButton());
-  setTabOrder(NoticeBar1->openButton(), NoticeBar1->closeButton());
+  setTabOrder(NoticeBar1->openButton(), NoticeBar1->copyButton());
+  setTabOrder(NoticeBar1->copyButton(), NoticeBar1->closeButton());
   setTabOrder(NoticeBar1->closeButton(), Memo1);
 
   resize(kClientSize);
@@ -353,8 +353,18 @@ void TForm1::OpenParameterFileClick() {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(result.origin.path, error);
   const QString path = QString::fromStdString((error ? result.origin.path : absolute).string());
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-    NoticeBar1->showNotice(text(msg::notice::kCannotOpen) + path);
+  openFile(path, [window = QPointer<TForm1>(this), path](bool started) {
+    if (window) window->tellOpened(path, started);
+  });
+}
+
+// Where no editor started, the notice says so and offers to copy the path;
+// once one starts for the file, that notice has served.
+void TForm1::tellOpened(const QString& path, bool started) {
+  if (!started)
+    NoticeBar1->showNotice(text(msg::notice::kCannotOpen) + path, path);
+  else if (NoticeBar1->pathToCopy() == path)
+    NoticeBar1->dismiss();
 }
 
 void TForm1::Chart1ContextPopup(const QPoint& mousePos) {

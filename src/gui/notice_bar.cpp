@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -48,6 +49,14 @@ NoticeBar::NoticeBar(QWidget* window) : QFrame(window) {
   open_->setAccessibleName(fromCatalogue(msg::notice::kOpen));
   open_->setAutoDefault(false);
 
+  copy_ = new QPushButton(fromCatalogue(msg::notice::kCopyPath), this);
+  copy_->setObjectName(QStringLiteral("NoticeCopyPath"));
+  copy_->setAccessibleName(fromCatalogue(msg::notice::kCopyPath));
+  copy_->setToolTip(fromCatalogue(msg::notice::kCopyPathTip));
+  copy_->setAccessibleDescription(copy_->toolTip());
+  copy_->setAutoDefault(false);
+  copy_->hide();
+
   close_ = new QToolButton(this);
   close_->setObjectName(QStringLiteral("NoticeClose"));
   close_->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
@@ -62,9 +71,11 @@ NoticeBar::NoticeBar(QWidget* window) : QFrame(window) {
   layout->setSpacing(kMargin);
   layout->addWidget(label_, 1);
   layout->addWidget(open_, 0, Qt::AlignVCenter);
+  layout->addWidget(copy_, 0, Qt::AlignVCenter);
   layout->addWidget(close_, 0, Qt::AlignTop);
 
   connect(open_, &QPushButton::clicked, this, &NoticeBar::openRequested);
+  connect(copy_, &QPushButton::clicked, this, [this] { QGuiApplication::clipboard()->setText(path_); });
   connect(close_, &QToolButton::clicked, this, &NoticeBar::dismiss);
   window->installEventFilter(this);
   setOpenShortcutText(QString());
@@ -77,8 +88,14 @@ void NoticeBar::setOpenShortcutText(const QString& shortcut) {
   open_->setAccessibleDescription(open_->toolTip());
 }
 
-void NoticeBar::showNotice(const QString& notice) {
+void NoticeBar::showNotice(const QString& notice, const QString& pathToCopy) {
   text_ = notice;
+  path_ = pathToCopy;
+  QPushButton* offered = path_.isEmpty() ? open_ : copy_;
+  QPushButton* withdrawn = path_.isEmpty() ? copy_ : open_;
+  offered->show();
+  if (withdrawn->hasFocus()) offered->setFocus(Qt::OtherFocusReason);
+  withdrawn->hide();
   label_->setText(breakablePaths(notice));
   label_->setAccessibleDescription(notice);
   setAccessibleDescription(notice);
@@ -89,6 +106,8 @@ void NoticeBar::showNotice(const QString& notice) {
 }
 
 QString NoticeBar::text() const { return isHidden() ? QString() : text_; }
+
+QString NoticeBar::pathToCopy() const { return isHidden() ? QString() : path_; }
 
 void NoticeBar::dismiss() {
   if (isHidden()) return;
@@ -110,10 +129,11 @@ void NoticeBar::dismiss() {
 int NoticeBar::heightForWidth(int width) const {
   const QMargins margins = layout()->contentsMargins();
   const int spacing = layout()->spacing();
+  const QPushButton* offered = path_.isEmpty() ? open_ : copy_;
   const int labelWidth =
-      width - margins.left() - margins.right() - 2 * spacing - open_->sizeHint().width() - close_->sizeHint().width();
+      width - margins.left() - margins.right() - 2 * spacing - offered->sizeHint().width() - close_->sizeHint().width();
   const int textHeight = label_->heightForWidth(std::max(labelWidth, 1));
-  const int controls = std::max(open_->sizeHint().height(), close_->sizeHint().height());
+  const int controls = std::max(offered->sizeHint().height(), close_->sizeHint().height());
   return std::max(textHeight, controls) + margins.top() + margins.bottom();
 }
 

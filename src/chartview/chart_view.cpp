@@ -2,6 +2,7 @@
 #include "chartview/chart_view.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QBrush>
 #include <QChart>
@@ -65,6 +66,23 @@ void setFreeRange(QValueAxis* axis, const Range& range) {
   axis->setRange(range.min, range.max);
 }
 
+// Screen readers meet the chart as one chart, named and focusable, with the
+// status line as its description; its drawing surface and the scroll bars a
+// graphics view keeps for itself are no parts of it.
+class AccessibleChart : public QAccessibleWidget {
+ public:
+  explicit AccessibleChart(QWidget* chart) : QAccessibleWidget(chart, QAccessible::Chart) {}
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
+  QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override { return nullptr; }
+};
+
+QAccessibleInterface* accessibleChart(const QString& className, QObject* object) {
+  if (className != QLatin1String(ChartView::staticMetaObject.className()) || !object->isWidgetType()) return nullptr;
+  return new AccessibleChart(static_cast<QWidget*>(object));
+}
+
 }  // namespace
 
 ChartView::ChartView(QWidget* parent)
@@ -76,7 +94,8 @@ ChartView::ChartView(QWidget* parent)
       navigation_(*this, viewport()),
       readout_(*scene()),
       levelLine_(*scene()) {
-  setChart(chart_);  // the view owns the chart, the chart its axes and series
+  QAccessible::installFactory(accessibleChart);  // once: installing again is a no-op
+  setChart(chart_);                              // the view owns the chart, the chart its axes and series
   setObjectName(QStringLiteral("Chart1"));
   setAccessibleName(QString::fromUtf8(msg::kChartAccessibleName));
   setRenderHint(QPainter::Antialiasing, false);
@@ -127,6 +146,9 @@ ChartView::ChartView(QWidget* parent)
 
   connect(chart_, &QChart::plotAreaChanged, this, &ChartView::onPlotAreaChanged);
   viewport()->setMouseTracking(true);
+  // The view takes the focus, by click or Tab, for its drawing surface, which
+  // would otherwise count as a focusable part of its own.
+  viewport()->setFocusPolicy(Qt::NoFocus);
 
   applyAutomaticRanges();
   updateTitle();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/main_window.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -108,6 +110,13 @@ NoticePlace noticePlace() {
   return {x.bottom + gap, x.leftMargin, gap};
 }
 
+// Screen readers meet the window as a window (a frame, over AT-SPI) named by
+// its caption; a top-level plain widget would be a nameless-looking filler.
+QAccessibleInterface* accessibleWindow(const QString& className, QObject* object) {
+  if (className != QLatin1String(TForm1::staticMetaObject.className()) || !object->isWidgetType()) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
 }  // namespace
 
 }  // namespace modalsynth
@@ -116,6 +125,7 @@ using namespace modalsynth;
 
 TForm1::TForm1(QWidget* owner) : QWidget(owner) {
   Form1 = this;
+  QAccessible::installFactory(accessibleWindow);  // once: installing again is a no-op
   buildLayout();
   // The file beside the program; each command looks again where it is.
   ParamFile = std::make_unique<ParameterSource>(ParameterSource::usualPlaces(parameterFileNamedLikeProgram()));

@@ -2,6 +2,7 @@
 #include "gui/notice_bar.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
@@ -29,9 +30,18 @@ constexpr int kMargin = 6;
 // instead of widening the notice.
 QString breakablePaths(QString text) { return text.replace(QLatin1Char('/'), QStringLiteral("/\u200b")); }
 
+// Screen readers hear the notice as a notification: over AT-SPI the toolkit
+// passes no alert event on, but a screen reader speaks an object of the
+// notification role (what an alert inside a page is there too) when it shows.
+QAccessibleInterface* accessibleNotice(const QString& className, QObject* object) {
+  if (className != QLatin1String(NoticeBar::staticMetaObject.className()) || !object->isWidgetType()) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+}
+
 }  // namespace
 
 NoticeBar::NoticeBar(QWidget* window) : QFrame(window) {
+  QAccessible::installFactory(accessibleNotice);  // once: installing again is a no-op
   setObjectName(QStringLiteral("NoticeBar1"));
   setAccessibleName(fromCatalogue(msg::notice::kName));
   setAutoFillBackground(false);
@@ -41,8 +51,9 @@ NoticeBar::NoticeBar(QWidget* window) : QFrame(window) {
   label_->setWordWrap(true);
   label_->setTextFormat(Qt::PlainText);
   label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  label_->setAccessibleName(fromCatalogue(msg::notice::kName));
   label_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  // Named by its text once there is one (it takes the focus for selecting).
+  label_->setAccessibleName(fromCatalogue(msg::notice::kName));
 
   open_ = new QPushButton(fromCatalogue(msg::notice::kOpen), this);
   open_->setObjectName(QStringLiteral("NoticeOpen"));
@@ -97,10 +108,17 @@ void NoticeBar::showNotice(const QString& notice, const QString& pathToCopy) {
   if (withdrawn->hasFocus()) offered->setFocus(Qt::OtherFocusReason);
   withdrawn->hide();
   label_->setText(breakablePaths(notice));
-  label_->setAccessibleDescription(notice);
+  // Read as written, without the line-break places in paths.
+  label_->setAccessibleName(notice);
   setAccessibleDescription(notice);
+  const bool shownAlready = isVisible();
   show();
   emit shownChanged(true);  // also when shown already: the height may change with the text
+  if (shownAlready) {
+    // A new text in the notice shown: announced as the notice appearing.
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+  }
   QAccessibleEvent alert(this, QAccessible::Alert);
   QAccessible::updateAccessibility(&alert);
 }

@@ -409,6 +409,27 @@ class NoticeTest : public QObject {
     QVERIFY(form->NoticeBar1->accessibleDescription().contains(u8("«zwei»")));
   }
 
+  // Screen readers speak an object of the notification role when it shows
+  // (tests/gui/atspi_test.py hears it over AT-SPI): the notice is one, named,
+  // with its text as its description. Its label reads the text as written,
+  // where the text shown has places to break lines after the slashes of paths.
+  void screenReadersMeetTheNoticeAsANotification() {
+    writeParameters("[Data]\nx2=zwei\n");
+    auto form = openWindow();
+    NoticeBar& notice = *form->NoticeBar1;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&notice);
+    QCOMPARE(accessible->role(), QAccessible::Notification);
+    QCOMPARE(accessible->text(QAccessible::Name), u8(msg::notice::kName));
+    QCOMPARE(accessible->text(QAccessible::Description), notice.text());
+
+    PathsOpened opened(false);
+    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(notice.label()->text().contains(QChar(0x200b)));
+    QCOMPARE(QAccessible::queryAccessibleInterface(notice.label())->text(QAccessible::Name), notice.text());
+    QCOMPARE(accessible->text(QAccessible::Description), notice.text());
+  }
+
   // A narrow window gives the notice more lines: it still fits, above the
   // report box.
   void narrowWindowKeepsTheNoticeClear() {

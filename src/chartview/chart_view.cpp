@@ -94,8 +94,9 @@ ChartView::ChartView(QWidget* parent)
       navigation_(*this, viewport()),
       readout_(*scene()),
       levelLine_(*scene()) {
-  QAccessible::installFactory(accessibleChart);  // once: installing again is a no-op
-  setChart(chart_);                              // the view owns the chart, the chart its axes and series
+  // Once: installing the factory again is a no-op.
+  QAccessible::installFactory(accessibleChart);
+  setChart(chart_);  // the view owns the chart, the chart its axes and series
   setObjectName(QStringLiteral("Chart1"));
   setAccessibleName(QString::fromUtf8(msg::kChartAccessibleName));
   setRenderHint(QPainter::Antialiasing, false);

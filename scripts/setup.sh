@@ -22,7 +22,10 @@ MODALSYNTH_PACKAGES=(
 # generate the comma-separator test locale; MPFR (exp checked against it); the
 # arm64 cross compiler and user-mode emulator, and emscripten with node
 # (scripts/cross, scripts/web); Chromium, which the page's and the browser
-# chart's tests drive headless (scripts/web test, web/tests/chart.test.mjs).
+# chart's tests drive headless (scripts/web test, web/tests/chart.test.mjs); a
+# session bus, the accessibility bus and its Python client, through which the
+# window's test meets the window as a screen reader does
+# (tests/gui/atspi_test.py).
 MODALSYNTH_TEST_PACKAGES=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth
@@ -34,6 +37,7 @@ MODALSYNTH_TEST_PACKAGES=(
   g++-aarch64-linux-gnu qemu-user
   emscripten nodejs
   chromium
+  dbus-daemon at-spi2-core python3-pyatspi
 )
 
 ensure_packages() {

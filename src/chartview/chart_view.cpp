@@ -2,6 +2,7 @@
 #include "chartview/chart_view.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QBrush>
 #include <QChart>
@@ -63,6 +64,23 @@ void setFreeRange(QValueAxis* axis, const Range& range) {
   axis->setRange(range.min, range.max);
 }
 
+// Screen readers meet the chart as one chart, named and focusable, with the
+// status line as its description; its drawing surface and the scroll bars a
+// graphics view keeps for itself are no parts of it.
+class AccessibleChart : public QAccessibleWidget {
+ public:
+  explicit AccessibleChart(QWidget* chart) : QAccessibleWidget(chart, QAccessible::Chart) {}
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
+  QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override { return nullptr; }
+};
+
+QAccessibleInterface* accessibleChart(const QString& className, QObject* object) {
+  if (className != QLatin1String(ChartView::staticMetaObject.className()) || !object->isWidgetType()) return nullptr;
+  return new AccessibleChart(static_cast<QWidget*>(object));
+}
+
 }  // namespace
 
 ChartView::ChartView(ChartTexts texts, QWidget* parent)
@@ -75,6 +93,8 @@ ChartView::ChartView(ChartTexts texts, QWidget* parent)
       navigation_(*this, viewport()),
       readout_(*scene(), texts_.readout),
       levelLine_(*scene()) {
+  // Once: installing the factory again is a no-op.
+  QAccessible::installFactory(accessibleChart);
   setChart(chart_);  // the view owns the chart, the chart its axes and series
   setObjectName(QStringLiteral("Chart1"));
   setAccessibleName(QString::fromStdString(texts_.accessibleName));
@@ -126,6 +146,9 @@ ChartView::ChartView(ChartTexts texts, QWidget* parent)
 
   connect(chart_, &QChart::plotAreaChanged, this, &ChartView::onPlotAreaChanged);
   viewport()->setMouseTracking(true);
+  // The view takes the focus, by click or Tab, for its drawing surface, which
+  // would otherwise count as a focusable part of its own.
+  viewport()->setFocusPolicy(Qt::NoFocus);
 
   applyAutomaticRanges();
   updateTitle();

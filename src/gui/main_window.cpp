@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/main_window.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,7 +16,6 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
-#include <QUrl>
 #include <QWindow>
 #include <algorithm>
 #include <array>
@@ -25,6 +25,7 @@
 #include "chart/chart_size.h"
 #include "chartview/chart_command.h"
 #include "chartview/chart_view.h"
+#include "gui/file_opener.h"
 #include "gui/notice_bar.h"
 #include "report/messages.h"
 #include "session/chart_texts.h"
@@ -110,6 +111,13 @@ NoticePlace noticePlace() {
   return {x.bottom + gap, x.leftMargin, gap};
 }
 
+// Screen readers meet the window as a window (a frame, over AT-SPI) named by
+// its caption; a top-level plain widget would be a nameless-looking filler.
+QAccessibleInterface* accessibleWindow(const QString& className, QObject* object) {
+  if (className != QLatin1String(TForm1::staticMetaObject.className()) || !object->isWidgetType()) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
 }  // namespace
 
 }  // namespace modalsynth
@@ -118,6 +126,7 @@ using namespace modalsynth;
 
 TForm1::TForm1(QWidget* owner) : QWidget(owner) {
   Form1 = this;
+  QAccessible::installFactory(accessibleWindow);  // once: installing again is a no-op
   buildLayout();
   // The file beside the program; each command looks again where it is.
   ParamFile = std::make_unique<ParameterSource>(ParameterSource::usualPlaces(parameterFileNamedLikeProgram()));
@@ -184,7 +193,8 @@ void TForm1::buildLayout() {
   addAction(OpenParameterFile);
   NoticeBar1->setOpenShortcutText(OpenParameterFile->shortcut().toString(QKeySequence::NativeText));
   setTabOrder(Edit1, NoticeBar1->openButton());
-  setTabOrder(NoticeBar1->openButton(), NoticeBar1->closeButton());
+  setTabOrder(NoticeBar1->openButton(), NoticeBar1->copyButton());
+  setTabOrder(NoticeBar1->copyButton(), NoticeBar1->closeButton());
   setTabOrder(NoticeBar1->closeButton(), Memo1);
 
   resize(kClientSize);
@@ -354,8 +364,18 @@ void TForm1::OpenParameterFileClick() {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(result.origin.path, error);
   const QString path = QString::fromStdString((error ? result.origin.path : absolute).string());
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-    NoticeBar1->showNotice(text(msg::notice::kCannotOpen) + path);
+  openFile(path, [window = QPointer<TForm1>(this), path](bool started) {
+    if (window) window->tellOpened(path, started);
+  });
+}
+
+// Where no editor started, the notice says so and offers to copy the path;
+// once one starts for the file, that notice has served.
+void TForm1::tellOpened(const QString& path, bool started) {
+  if (!started)
+    NoticeBar1->showNotice(text(msg::notice::kCannotOpen) + path, path);
+  else if (NoticeBar1->pathToCopy() == path)
+    NoticeBar1->dismiss();
 }
 
 void TForm1::Chart1ContextPopup(const QPoint& mousePos) {

@@ -77,7 +77,8 @@ class TForm1 : public QWidget {
   void N1Click();
   void FormDestroy(QObject* sender);
   // Opens the parameter file the commands read in the desktop's editor,
-  // making it first from the example when there is none.
+  // making it first from the example when there is none. Where no editor
+  // starts, the notice says so and offers to copy the file's path.
   void OpenParameterFileClick();
 
  protected:
@@ -98,6 +99,8 @@ class TForm1 : public QWidget {
   // Tells in the notice what a command found; hides the notice when there
   // is nothing to tell.
   void tell(const modalsynth::SessionResult& result);
+  // Tells what became of opening the parameter file at path.
+  void tellOpened(const QString& path, bool started);
   // Makes room for the notice under the command buttons, growing the window
   // when allowed, or takes the room back.
   void fitNotice(bool mayGrow);

@@ -2,7 +2,9 @@
 #include "gui/notice_bar.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,9 +30,18 @@ constexpr int kMargin = 6;
 // instead of widening the notice.
 QString breakablePaths(QString text) { return text.replace(QLatin1Char('/'), QStringLiteral("/\u200b")); }
 
+// Screen readers hear the notice as a notification: over AT-SPI the toolkit
+// passes no alert event on, but a screen reader speaks an object of the
+// notification role (what an alert inside a page is there too) when it shows.
+QAccessibleInterface* accessibleNotice(const QString& className, QObject* object) {
+  if (className != QLatin1String(NoticeBar::staticMetaObject.className()) || !object->isWidgetType()) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+}
+
 }  // namespace
 
 NoticeBar::NoticeBar(QWidget* window) : QFrame(window) {
+  QAccessible::installFactory(accessibleNotice);  // once: installing again is a no-op
   setObjectName(QStringLiteral("NoticeBar1"));
   setAccessibleName(fromCatalogue(msg::notice::kName));
   setAutoFillBackground(false);
@@ -40,13 +51,22 @@ NoticeBar::NoticeBar(QWidget* window) : QFrame(window) {
   label_->setWordWrap(true);
   label_->setTextFormat(Qt::PlainText);
   label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  label_->setAccessibleName(fromCatalogue(msg::notice::kName));
   label_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  // Named by its text once there is one (it takes the focus for selecting).
+  label_->setAccessibleName(fromCatalogue(msg::notice::kName));
 
   open_ = new QPushButton(fromCatalogue(msg::notice::kOpen), this);
   open_->setObjectName(QStringLiteral("NoticeOpen"));
   open_->setAccessibleName(fromCatalogue(msg::notice::kOpen));
   open_->setAutoDefault(false);
+
+  copy_ = new QPushButton(fromCatalogue(msg::notice::kCopyPath), this);
+  copy_->setObjectName(QStringLiteral("NoticeCopyPath"));
+  copy_->setAccessibleName(fromCatalogue(msg::notice::kCopyPath));
+  copy_->setToolTip(fromCatalogue(msg::notice::kCopyPathTip));
+  copy_->setAccessibleDescription(copy_->toolTip());
+  copy_->setAutoDefault(false);
+  copy_->hide();
 
   close_ = new QToolButton(this);
   close_->setObjectName(QStringLiteral("NoticeClose"));
@@ -62,9 +82,11 @@ NoticeBar::NoticeBar(QWidget* window) : QFrame(window) {
   layout->setSpacing(kMargin);
   layout->addWidget(label_, 1);
   layout->addWidget(open_, 0, Qt::AlignVCenter);
+  layout->addWidget(copy_, 0, Qt::AlignVCenter);
   layout->addWidget(close_, 0, Qt::AlignTop);
 
   connect(open_, &QPushButton::clicked, this, &NoticeBar::openRequested);
+  connect(copy_, &QPushButton::clicked, this, [this] { QGuiApplication::clipboard()->setText(path_); });
   connect(close_, &QToolButton::clicked, this, &NoticeBar::dismiss);
   window->installEventFilter(this);
   setOpenShortcutText(QString());
@@ -77,18 +99,33 @@ void NoticeBar::setOpenShortcutText(const QString& shortcut) {
   open_->setAccessibleDescription(open_->toolTip());
 }
 
-void NoticeBar::showNotice(const QString& notice) {
+void NoticeBar::showNotice(const QString& notice, const QString& pathToCopy) {
   text_ = notice;
+  path_ = pathToCopy;
+  QPushButton* offered = path_.isEmpty() ? open_ : copy_;
+  QPushButton* withdrawn = path_.isEmpty() ? copy_ : open_;
+  offered->show();
+  if (withdrawn->hasFocus()) offered->setFocus(Qt::OtherFocusReason);
+  withdrawn->hide();
   label_->setText(breakablePaths(notice));
-  label_->setAccessibleDescription(notice);
+  // Read as written, without the line-break places in paths.
+  label_->setAccessibleName(notice);
   setAccessibleDescription(notice);
+  const bool shownAlready = isVisible();
   show();
   emit shownChanged(true);  // also when shown already: the height may change with the text
+  if (shownAlready) {
+    // A new text in the notice shown: announced as the notice appearing.
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+  }
   QAccessibleEvent alert(this, QAccessible::Alert);
   QAccessible::updateAccessibility(&alert);
 }
 
 QString NoticeBar::text() const { return isHidden() ? QString() : text_; }
+
+QString NoticeBar::pathToCopy() const { return isHidden() ? QString() : path_; }
 
 void NoticeBar::dismiss() {
   if (isHidden()) return;
@@ -110,10 +147,11 @@ void NoticeBar::dismiss() {
 int NoticeBar::heightForWidth(int width) const {
   const QMargins margins = layout()->contentsMargins();
   const int spacing = layout()->spacing();
+  const QPushButton* offered = path_.isEmpty() ? open_ : copy_;
   const int labelWidth =
-      width - margins.left() - margins.right() - 2 * spacing - open_->sizeHint().width() - close_->sizeHint().width();
+      width - margins.left() - margins.right() - 2 * spacing - offered->sizeHint().width() - close_->sizeHint().width();
   const int textHeight = label_->heightForWidth(std::max(labelWidth, 1));
-  const int controls = std::max(open_->sizeHint().height(), close_->sizeHint().height());
+  const int controls = std::max(offered->sizeHint().height(), close_->sizeHint().height());
   return std::max(textHeight, controls) + margins.top() + margins.bottom();
 }
 

@@ -122,6 +122,11 @@ inline constexpr const char* kAndMore = " и ещё ";
 inline constexpr const char* kOtherSeparator = " Похоже, числа в файле записаны с разделителем ";
 inline constexpr const char* kOtherSeparatorNeeded = ", а региональные настройки требуют ";
 
+// When no editor could be started for the file, the notice (kCannotOpen and
+// the path) offers to copy the path.
+inline constexpr const char* kCopyPath = "Скопировать путь";
+inline constexpr const char* kCopyPathTip = "Скопировать путь к файлу параметров в буфер обмена";
+
 }  // namespace modalsynth::msg::notice
 
 // Command-line tool and start-up texts on standard error, and the

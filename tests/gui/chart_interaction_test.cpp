@@ -527,12 +527,15 @@ class ChartInteractionTest : public QObject {
     QVERIFY2(height >= 5, qPrintable(QString::number(height)));
   }
 
-  // The focus shows as a frame on screen, never in the copy.
+  // A click on the chart, outside its plot, gives it the focus, which shows
+  // as a frame on screen, never in the copy.
   void focusShowsOnTheChart() {
     auto form = openWindowAfterSweep();
     ChartView& chart = *form->Chart1;
-    chart.setFocus();
+    QVERIFY(!chart.hasFocus());
+    QTest::mouseClick(chart.viewport(), Qt::LeftButton, {}, QPoint(4, 4));
     QVERIFY(chart.hasFocus());
+    QVERIFY(!chart.isZoomed());
     const QImage focused = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage copy = chart.image();
     QVERIFY(focused != copy);

@@ -2,7 +2,7 @@
 // The window's notice about the parameter file, driven as a user drives it:
 // what it says after a command, that the report box keeps exactly the
 // report, its buttons and Escape, the window's shortcut that opens the file,
-// and room for it in the layout. Runs headless (QT_QPA_PLATFORM=offscreen).
+// what it offers when no editor starts, and room for it in the layout. Runs headless (QT_QPA_PLATFORM=offscreen).
 //
 // The window reads the parameter file named after its program, unless a test
 // removes that file: then the per-user file under a temporary
@@ -10,7 +10,8 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QDesktopServices>
+#include <QClipboard>
+#include <QFile>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,20 +22,25 @@
 #include <QToolButton>
 #include <QUrl>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "chart/chart_data.h"
 #include "chartview/chart_view.h"
+#include "gui/file_opener.h"
 #include "gui/main_window.h"
 #include "gui/notice_bar.h"
 #include "gui_support.h"
 #include "params/localized_copy.h"
 #include "params/number_syntax.h"
 #include "params/parameter_file.h"
+#include "report/messages.h"
 #include "support.h"
 #include "synthesis/synthesis.h"
 
@@ -58,13 +64,34 @@ QStringList memoLines(const TForm1& form) {
   return lines;
 }
 
-// Catches the URLs the window hands to the desktop.
-class UrlCatcher : public QObject {
-  Q_OBJECT
+// Stands in for the desktop's opener while it lives: records the paths and
+// answers whether an editor started, at once or when told.
+class PathsOpened {
  public:
-  QList<QUrl> urls;
- public slots:
-  void open(const QUrl& url) { urls << url; }
+  explicit PathsOpened(bool startedAnswer, bool later = false) : started(startedAnswer) {
+    previous_ = setFileOpener([this, later](const QString& path, OpenOutcome outcome) {
+      paths << path;
+      if (later)
+        pending_ = std::move(outcome);
+      else
+        outcome(started);
+    });
+  }
+  ~PathsOpened() { setFileOpener(std::move(previous_)); }
+  PathsOpened(const PathsOpened&) = delete;
+  PathsOpened& operator=(const PathsOpened&) = delete;
+
+  void answer(bool answerStarted) {
+    QVERIFY(pending_);
+    std::exchange(pending_, nullptr)(answerStarted);
+  }
+
+  QStringList paths;
+  bool started;
+
+ private:
+  FileOpener previous_;
+  OpenOutcome pending_;
 };
 
 }  // namespace
@@ -212,24 +239,136 @@ class NoticeTest : public QObject {
     checkLayout(*form);
   }
 
-  // The notice's button and the window's shortcut hand the file's URL to the
-  // desktop, whose handler opens it in the user's editor.
-  void opensTheFileThroughTheDesktop() {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+  // The notice's button and the window's shortcut hand the file's path to
+  // the opener; an editor that starts leaves the notice as it was.
+  void opensTheFileWithTheOpener() {
+    PathsOpened opened(true);
     auto form = openWindow();
     QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(form->NoticeBar1->isHidden());
     writeParameters("[Data]\nx2=zwei\n");
     QTest::mouseClick(form->Button1, Qt::LeftButton);
-    QVERIFY(!form->NoticeBar1->isHidden());
+    const QString notice = form->NoticeBar1->text();
+    QVERIFY(!notice.isEmpty());
     QTest::mouseClick(form->NoticeBar1->openButton(), Qt::LeftButton);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    const QUrl expected = QUrl::fromLocalFile(QString::fromStdString(parameterPath()));
-    QCOMPARE(catcher.urls, (QList<QUrl>{expected, expected}));
+    const QString expected = QString::fromStdString(parameterPath());
+    QCOMPARE(opened.paths, (QStringList{expected, expected}));
+    QCOMPARE(form->NoticeBar1->text(), notice);
+    QVERIFY(form->NoticeBar1->copyButton()->isHidden());
     const QString shortcut = QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText);
     QVERIFY2(form->NoticeBar1->openButton()->toolTip().contains(shortcut),
              qPrintable(form->NoticeBar1->openButton()->toolTip()));
     QCOMPARE(form->OpenParameterFile->shortcut(), QKeySequence(QKeySequence::Open));
+  }
+
+  // No editor started: the notice says so with the path, and its copy
+  // button, in place of the open button, puts the path on the clipboard.
+  // Asked from the open button, the focus moves on to the copy button. An
+  // editor that starts later for the file takes that notice away.
+  void offersThePathWhenNoEditorStarts_data() {
+    QTest::addColumn<bool>("fromTheNotice");
+    QTest::addColumn<bool>("answerLater");
+    QTest::newRow("Ctrl+O, answered at once") << false << false;
+    QTest::newRow("the notice's button by keyboard, answered later") << true << true;
+  }
+  void offersThePathWhenNoEditorStarts() {
+    QFETCH(bool, fromTheNotice);
+    QFETCH(bool, answerLater);
+    PathsOpened opened(false, answerLater);
+    auto form = openWindow();
+    NoticeBar& notice = *form->NoticeBar1;
+    if (fromTheNotice) {
+      writeParameters("[Data]\nx2=zwei\n");
+      QTest::mouseClick(form->Button1, Qt::LeftButton);
+      notice.openButton()->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(notice.openButton(), Qt::Key_Space);
+    } else {
+      QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+    }
+    const QString path = QString::fromStdString(parameterPath());
+    QCOMPARE(opened.paths, QStringList{path});
+    if (answerLater) {
+      QVERIFY(notice.copyButton()->isHidden());
+      opened.answer(false);
+    }
+    QCOMPARE(notice.text(), u8(msg::notice::kCannotOpen) + path);
+    QCOMPARE(notice.pathToCopy(), path);
+    QVERIFY(notice.openButton()->isHidden());
+    QVERIFY(notice.copyButton()->isVisible());
+    checkLayout(*form);
+
+    QGuiApplication::clipboard()->clear();
+    if (fromTheNotice) {
+      QCOMPARE(QApplication::focusWidget(), notice.copyButton());
+      QTest::keyClick(notice.copyButton(), Qt::Key_Space);
+    } else {
+      QTest::mouseClick(notice.copyButton(), Qt::LeftButton);
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), path);
+
+    opened.started = true;
+    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+    if (answerLater) opened.answer(true);
+    QVERIFY(notice.isHidden());
+    QCOMPARE(form->size(), QSize(748, 503));
+
+    // A notice of the next command offers the open button again.
+    writeParameters("[Data]\nx2=zwei\n");
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QVERIFY(notice.openButton()->isVisible());
+    QVERIFY(notice.copyButton()->isHidden());
+    QVERIFY(notice.pathToCopy().isEmpty());
+  }
+
+  // The answer may come after the window has gone.
+  void answerAfterTheWindowClosedIsHarmless() {
+    PathsOpened opened(false, true);
+    auto form = openWindow();
+    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+    form.reset();
+    opened.answer(false);
+  }
+
+  // The desktop's launcher decides: its status, a crash, or still running
+  // (waiting for the editor it started) once the patience is over. It gets
+  // the path as one argument, blanks and all.
+  void launcherStatusTellsWhetherAnEditorStarted_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("patienceMs");
+    QTest::addColumn<bool>("started");
+    QTest::newRow("ends with 0") << "exit 0" << 10000 << true;
+    QTest::newRow("ends with 4, as when no method is found") << "exit 4" << 10000 << false;
+    QTest::newRow("crashes") << "kill -9 $$" << 10000 << false;
+    QTest::newRow("still running") << "sleep 2" << 100 << true;
+    QTest::newRow("missing") << QString() << 10000 << false;
+  }
+  void launcherStatusTellsWhetherAnEditorStarted() {
+    QFETCH(QString, script);
+    QFETCH(int, patienceMs);
+    QFETCH(bool, started);
+    QTemporaryDir dir;
+    const QString launcher = dir.filePath(QStringLiteral("launcher"));
+    if (!script.isNull()) {
+      std::ofstream(launcher.toStdString()) << "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.arg\"\n"
+                                            << script.toStdString() << "\ntouch \"$0.done\"\n";
+      QFile::setPermissions(launcher, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QString path = dir.filePath(u8("мой файл.txt"));
+    std::optional<bool> outcome;
+    launcherOpener(launcher, std::chrono::milliseconds(patienceMs))(path, [&outcome](bool answer) {
+      QVERIFY(!outcome.has_value());
+      outcome = answer;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 20000);
+    QCOMPARE(*outcome, started);
+    if (!script.isNull()) QCOMPARE(QString::fromStdString(readFile((launcher + ".arg").toStdString())), path);
+    if (script.startsWith(QLatin1String("sleep"))) {
+      // Told before it ended; it ends on its own, once.
+      QVERIFY(!QFile::exists(launcher + ".done"));
+      QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(launcher + ".done"), 10000);
+      QTest::qWait(300);
+      QCOMPARE(*outcome, true);
+    }
   }
 
   void closesWithItsButtonOrEscape_data() {
@@ -300,6 +439,27 @@ class NoticeTest : public QObject {
       bar.resize(width, bar.heightForWidth(width));
       QVERIFY2(label.height() >= label.heightForWidth(label.width()), qPrintable(QString::number(width)));
     }
+  }
+
+  // Screen readers speak an object of the notification role when it shows
+  // (tests/gui/atspi_test.py hears it over AT-SPI): the notice is one, named,
+  // with its text as its description. Its label reads the text as written,
+  // where the text shown has places to break lines after the slashes of paths.
+  void screenReadersMeetTheNoticeAsANotification() {
+    writeParameters("[Data]\nx2=zwei\n");
+    auto form = openWindow();
+    NoticeBar& notice = *form->NoticeBar1;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&notice);
+    QCOMPARE(accessible->role(), QAccessible::Notification);
+    QCOMPARE(accessible->text(QAccessible::Name), u8(msg::notice::kName));
+    QCOMPARE(accessible->text(QAccessible::Description), notice.text());
+
+    PathsOpened opened(false);
+    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(notice.label()->text().contains(QChar(0x200b)));
+    QCOMPARE(QAccessible::queryAccessibleInterface(notice.label())->text(QAccessible::Name), notice.text());
+    QCOMPARE(accessible->text(QAccessible::Description), notice.text());
   }
 
   // A narrow window gives the notice more lines: it still fits, above the

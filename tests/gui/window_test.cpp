@@ -36,6 +36,7 @@
 #include "chart/chart_data.h"
 #include "chartview/chart_view.h"
 #include "gui/main_window.h"
+#include "gui/notice_bar.h"
 #include "gui_support.h"
 #include "params/number_syntax.h"
 #include "params/parameter_file.h"
@@ -327,6 +328,43 @@ class WindowTest : public QObject {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(widget));
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), name);
+  }
+
+  // A screen reader meets a window named by its caption, the chart as one
+  // chart named «График», and no focusable element without a name, the
+  // notice's parts included.
+  void screenReaderMeetsAWindowOfNamedParts() {
+    writeParameters("[Data]\nx2=zwei\n");
+    auto form = openWindow();
+    click(form->Button1);
+    QVERIFY(!form->NoticeBar1->isHidden());
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), u8(msg::kWindowCaption));
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(form->Chart1);
+    QCOMPARE(chart->role(), QAccessible::Chart);
+    QCOMPARE(chart->text(QAccessible::Name), u8("График"));
+    QVERIFY(chart->state().focusable);
+    QCOMPARE(chart->childCount(), 0);
+    QCOMPARE(chart->parent()->object(), form.get());
+
+    QStringList unnamed;
+    int seen = 0;
+    std::vector<QAccessibleInterface*> pending{window};
+    while (!pending.empty()) {
+      QAccessibleInterface* node = pending.back();
+      pending.pop_back();
+      ++seen;
+      if (node->state().focusable && node->text(QAccessible::Name).isEmpty())
+        unnamed << QStringLiteral("%1 (role %2)")
+                       .arg(node->object() ? node->object()->objectName() : QString())
+                       .arg(node->role());
+      for (int i = 0; i < node->childCount(); ++i)
+        if (QAccessibleInterface* child = node->child(i)) pending.push_back(child);
+    }
+    QVERIFY(seen > 10);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
   }
 
   void resizingStretchesChartAndReportOnly() {

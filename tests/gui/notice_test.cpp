@@ -135,7 +135,10 @@ class NoticeTest : public QObject {
       // The text shows whole: the label is as high as it needs at the width it
       // got, or as the buttons beside it.
       const QLabel& label = *form.NoticeBar1->label();
-      const int buttons = std::max(form.NoticeBar1->openButton()->height(), form.NoticeBar1->closeButton()->height());
+      int buttons = 0;
+      for (const QWidget* b : std::initializer_list<const QWidget*>{
+               form.NoticeBar1->openButton(), form.NoticeBar1->copyButton(), form.NoticeBar1->closeButton()})
+        if (!b->isHidden()) buttons = std::max(buttons, b->height());
       QCOMPARE(label.height(), std::max(label.heightForWidth(label.width()), buttons));
       QVERIFY(form.minimumHeight() >= notice.height() + 129 + 2 * 25);
       room = notice.height() + 5;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "chart/chart_sink.h"
+#include "params/parameter_file.h"
 #include "params/parameter_set.h"
 #include "report/report_log.h"
 #include "session/file_trouble.h"
@@ -79,8 +80,9 @@ class SessionListener {
   virtual ~SessionListener() = default;
   // The parameters are located: the result's origin and `unreadable` are set.
   virtual void located(const SessionResult& /*result*/) {}
-  // The load could not read a value (the result's last one).
-  virtual void valueNotRead(const ValueNotRead& /*value*/, const SessionResult& /*result*/) {}
+  // The load has read the thirteen values (or ended at one that overflows):
+  // the result's valuesNotRead, noValueFound and overflowingValue are set.
+  virtual void valuesRead(const SessionResult& /*result*/) {}
 };
 
 enum class SessionCommand {
@@ -145,10 +147,21 @@ struct SessionResult {
   // Why the file that was found cannot be read; None when it can (or when
   // there is none).
   FileTrouble unreadable;
-  // Every value the load could not read, in the order they are read.
+  // Every value the load could not read, in the order they are read (none
+  // when there was no file to read, or it could not be read).
   std::vector<ValueNotRead> valuesNotRead;
+  // Not one of the thirteen keys was found in the file: what it looks like.
+  std::optional<TextShape> noValueFound;
+  // The value whose number lies beyond the double or single-precision range
+  // and so ended the load with the overflow error.
+  std::optional<IniEntry> overflowingValue;
   // The thirteen inputs, once the load is complete.
   std::optional<ParameterSet> inputs;
+  // Coefficients: a typed degree that is not a number but would be one with
+  // the other of the two decimal separators, written with the one in force
+  // ("1.46" typed under ",": "1,46"); empty otherwise.
+  std::string degreeWithSeparator;
+  std::string typedDegree;  // Coefficients: the degree as typed
   // Coefficients: the typed degree, stored as a single, when it is a number.
   std::optional<float> degree;
   // Coefficients: the coefficients reported for it.

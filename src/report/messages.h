@@ -233,8 +233,8 @@ inline constexpr const char* kPlotExtension = "--plot writes .png or .svg files,
 inline constexpr const char* kNoChartView = "this build has no chart view; --plot is not available";
 
 inline constexpr const char* kCliUsage =
-    "Usage: modalsynth-cli [--params FILE] [--json FILE] [-q] sweep [--csv FILE]\n"
-    "                      [--plot FILE [--size WxH] [--alfa FROM:TO]]\n"
+    "Usage: modalsynth-cli [--params FILE] [--json FILE] [-q] sweep [--csv FILE] [--plot FILE [--size WxH] [--alfa "
+    "FROM:TO]]\n"
     "  or:  modalsynth-cli [--params FILE] [--json FILE] [-q] coefficients DEGREE\n"
     "  or:  modalsynth-cli [--params FILE] [-q] path\n"
     "  or:  modalsynth-cli --help | --version\n";

@@ -121,14 +121,14 @@ inline constexpr const char* kOtherSeparatorNeeded = ", а региональн�
 // Values not given (a missing section or key, an empty value), alone:
 // "Значение [Data] Ku не задано: в разделе нет такого ключа; вместо него
 // взято 0.1."; among others, each with its reason in brackets: "Не заданы
-// значения (вместо них взято 0.1): [Data] Ku (нет ключа), [L1P] a2 (нет
-// раздела [L1P]), [Data] x1 (пусто) и ещё 2."
+// значения: [Data] Ku (нет ключа), [L1P] a2 (нет раздела [L1P]); вместо них
+// взято 0.1.", "Не заданы или не являются числами 7 значений; вместо них
+// взято 0.1: [Data] x2 = «0.5» (не число при разделителе «,»), … и ещё 4."
 inline constexpr const char* kOneMissingKey = " не задано: в разделе нет такого ключа";
 inline constexpr const char* kOneMissingSection = " не задано: в файле нет раздела ";
 inline constexpr const char* kOneEmpty = " не задано: значение пустое";
-inline constexpr const char* kNotGiven = "Не заданы значения";
-inline constexpr const char* kNotGivenOrNotNumbers = "Не заданы или не являются числами значения";
-inline constexpr const char* kListDefault = " (вместо них взято 0.1): ";
+inline constexpr const char* kNotGiven = "Не заданы ";
+inline constexpr const char* kNotGivenOrNotNumbers = "Не заданы или не являются числами ";
 inline constexpr const char* kMissingKey = "нет ключа";
 inline constexpr const char* kMissingSection = "нет раздела ";
 inline constexpr const char* kEmpty = "пусто";

@@ -151,12 +151,12 @@ std::string notGivenNotice(const std::vector<ValueNotRead>& values, std::string_
   bool anyNotANumber = false;
   for (const ValueNotRead& value : values) anyNotANumber = anyNotANumber || value.reason == Reason::NotANumber;
   const std::size_t named = n <= kNoticeValuesNamed ? n : kNoticeValuesNamed;
+  std::string items;
+  for (std::size_t i = 0; i < named; ++i) items += (i == 0 ? "" : ", ") + itemWithReason(values[i], sep);
   std::string out = anyNotANumber ? text::kNotGivenOrNotNumbers : text::kNotGiven;
-  if (n != named) out += " (" + std::to_string(n) + ")";
-  out += text::kListDefault;
-  for (std::size_t i = 0; i < named; ++i) out += (i == 0 ? "" : ", ") + itemWithReason(values[i], sep);
-  if (n != named) out += text::kAndMore + std::to_string(n - named);
-  return out + ".";
+  if (n == named) return out + text::kValueForms[1] + ": " + items + text::kSomeDefault + ".";
+  return out + std::to_string(n) + " " + valueForm(n) + text::kSomeDefault + ": " + items + text::kAndMore +
+         std::to_string(n - named) + ".";
 }
 
 std::string valuesNotice(const std::vector<ValueNotRead>& unreadable, std::string_view sep) {

@@ -382,7 +382,7 @@ int render(const Invocation& inv, const SessionResult& result, const StreamRepor
            const Options& options, std::ostream& out, std::ostream& err) {
   using End = SessionResult::End;
   if (result.end == End::Unreadable) {
-    err << kPrefix << msg::cli::kCannotReadParams << inv.params << ": "
+    err << kPrefix << msg::cli::kCannotReadParams << shownText(inv.params) << ": "
         << problemReason(result.unreadable, kProblemWords) << '\n';
     return 2;
   }
@@ -426,12 +426,13 @@ std::string locationNote(const SessionResult& result) {
   const ParameterOrigin& origin = result.origin;
   switch (origin.kind) {
     case ParameterOrigin::Kind::Created:
-      return kPrefix + msg::cli::kCreated + origin.path.string() + msg::cli::kFromExample;
+      return kPrefix + msg::cli::kCreated + shownText(origin.path.string()) + msg::cli::kFromExample;
     case ParameterOrigin::Kind::Missing: {
-      std::string line = origin.perUser.empty()
-                             ? kPrefix + msg::cli::kNoParameterFileBeside + origin.beside.string() + msg::cli::kExists
-                             : kPrefix + msg::cli::kNoParameterFile + origin.beside.string() + msg::cli::kNor +
-                                   origin.perUser.string() + msg::cli::kExists;
+      std::string line =
+          origin.perUser.empty()
+              ? kPrefix + msg::cli::kNoParameterFileBeside + shownText(origin.beside.string()) + msg::cli::kExists
+              : kPrefix + msg::cli::kNoParameterFile + shownText(origin.beside.string()) + msg::cli::kNor +
+                    shownText(origin.perUser.string()) + msg::cli::kExists;
       return line + msg::cli::kCannotBeMade + problemReason(origin.notMade, kProblemWords) + ")" +
              msg::cli::kEveryValueDefault;
     }
@@ -443,7 +444,7 @@ std::string locationNote(const SessionResult& result) {
       return {};  // a file the user named says why it cannot be read on its own
   }
   if (result.unreadable)
-    return kPrefix + msg::cli::kCannotReadParams + origin.path.string() + ": " +
+    return kPrefix + msg::cli::kCannotReadParams + shownText(origin.path.string()) + ": " +
            problemReason(result.unreadable, kProblemWords) + msg::cli::kEveryValueDefault;
   return {};
 }

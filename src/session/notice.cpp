@@ -123,18 +123,18 @@ const char* shapeWords(TextShape shape) {
 std::string fileNotice(const SessionResult& result) {
   const ParameterOrigin& origin = result.origin;
   if (origin.kind == ParameterOrigin::Kind::Missing) {
-    std::string out = origin.perUser.empty()
-                          ? text::kMissingOnly + origin.beside.string()
-                          : text::kMissing + origin.beside.string() + text::kMissingNor + origin.perUser.string();
+    std::string out = origin.perUser.empty() ? text::kMissingOnly + shownText(origin.beside.string())
+                                             : text::kMissing + shownText(origin.beside.string()) + text::kMissingNor +
+                                                   shownText(origin.perUser.string());
     return out + text::kNotMade + problemReason(origin.notMade, kProblemWords) + text::kEveryValueDefault;
   }
   if (result.unreadable) {
-    return text::kUnreadableFile + origin.path.string() + text::kUnreadableFileWhy + " (" +
+    return text::kUnreadableFile + shownText(origin.path.string()) + text::kUnreadableFileWhy + " (" +
            problemReason(result.unreadable, kProblemWords) + ")" + text::kEveryValueDefault;
   }
   if (origin.kind == ParameterOrigin::Kind::Created)
-    return text::kCreated + origin.path.string() + text::kCreatedSeparator + inQuotes(result.decimalSeparator) +
-           text::kCreatedAdvice;
+    return text::kCreated + shownText(origin.path.string()) + text::kCreatedSeparator +
+           inQuotes(result.decimalSeparator) + text::kCreatedAdvice;
   return {};
 }
 

@@ -100,6 +100,9 @@ TEST(Cli, ExitStatusAndMessages) {
            ": No such file or directory\n",
        0},
       {"--params " + dir.path().string() + " coefficients 2", 2, "modalsynth-cli: cannot read the parameter file ", 0},
+      // A path that is not UTF-8 is shown with escapes, never raw.
+      {"--params " + (dir.path() / "d\xe9.txt").string() + " sweep", 2,
+       "modalsynth-cli: cannot read the parameter file " + (dir.path() / "d\\xe9.txt").string() + ": No such file", 0},
       {"--params " + fifo + " sweep", 2, "modalsynth-cli: cannot read the parameter file " + fifo + ": Not a regular",
        0},
       {"--params /dev/zero sweep", 2, "modalsynth-cli: cannot read the parameter file /dev/zero: Not a regular", 0},

@@ -41,7 +41,9 @@ endforeach()
 if(MAN_PAGES)
   execute_process(COMMAND gzip -dc "${root}/share/man/man1/modalsynth-cli.1.gz" OUTPUT_VARIABLE page
                   RESULT_VARIABLE status)
-  foreach(text "JSON OUTPUT" ".SH FILES" "Exit status" "modalsynth.txt" "\\-\\-json" "decimal separator")
+  # A path stays whole: on one line of the page, which hyphenates no word.
+  foreach(text "JSON OUTPUT" ".SH FILES" "Exit status" "modalsynth.txt" "\\-\\-json" "decimal separator"
+          "values_not_read" "\n~/.config/modalsynth/modalsynth.txt when" "\n.nh\n")
     string(FIND "${page}" "${text}" at)
     if(NOT status EQUAL 0 OR at EQUAL -1)
       fail("modalsynth-cli(1) lacks \"${text}\"")

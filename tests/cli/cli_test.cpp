@@ -143,6 +143,16 @@ TEST(Cli, ExitStatusAndMessages) {
       {"sweep --plot x.png --size 199x150", 2, "modalsynth-cli: --size takes WxH from 200x150", 0},
       {"sweep --plot x.png --size 200x149", 2, "modalsynth-cli: --size takes WxH from 200x150", 0},
       {"sweep --plot x.png --size 8193x337", 2, "modalsynth-cli: --size takes WxH from 200x150", 0},
+      // An alfa range for the chart: FROM below TO, with --plot only.
+      {"sweep --alfa 1:2", 2, "modalsynth-cli: --alfa goes with --plot\n", 0},
+      {"sweep --plot x.png --alfa 2:1", 2, "modalsynth-cli: --alfa takes FROM:TO, FROM below TO", 0},
+      {"sweep --plot x.png --alfa 1:1", 2, "modalsynth-cli: --alfa takes FROM:TO", 0},
+      {"sweep --plot x.png --alfa 1", 2, "modalsynth-cli: --alfa takes FROM:TO", 0},
+      {"sweep --plot x.png --alfa 1:abc", 2, "modalsynth-cli: --alfa takes FROM:TO", 0},
+      {"sweep --plot x.png --alfa :2", 2, "modalsynth-cli: --alfa takes FROM:TO", 0},
+      {"sweep --plot x.png --alfa 1:1e400", 2, "modalsynth-cli: --alfa takes FROM:TO", 0},
+      {"--alfa 1:2 sweep", 2, "modalsynth-cli: --alfa belongs after sweep", 0},
+      {"coefficients 2 --alfa 1:2", 2, "modalsynth-cli: --alfa goes only with sweep\n", 0},
   };
   for (const Case& c : cases) {
     Result r = runCli(c.args);

@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,7 +47,14 @@ int sweepInput(const std::uint8_t* data, std::size_t size) {
   require(out.str() == joined(outcome.lines), "the tool's report differs from the sweep's");
   if (outcome.error) {
     require(status == 1, "an error without exit status 1");
-    require(err.str() == errorBoxText(floatFaultMessage(*outcome.error)) + "\n", "not exactly one error message");
+    // The error, and for a value that overflowed one line naming it.
+    const std::string message = errorBoxText(floatFaultMessage(*outcome.error)) + "\n";
+    const std::string named = err.str().substr(std::min(message.size(), err.str().size()));
+    require(err.str().starts_with(message) &&
+                (named.empty() ||
+                 (named.starts_with("modalsynth-cli: [") &&
+                  named.ends_with(" is beyond the single-precision range\n") && named.find('\n') == named.size() - 1)),
+            "not exactly one error message");
   } else {
     require(status == 0 && err.str().empty(), "a message or a failing status after a complete report");
   }
@@ -59,10 +67,15 @@ int sweepInput(const std::uint8_t* data, std::size_t size) {
   const std::string loud = loudErr.str();
   require(loud.ends_with(err.str()), "warnings change the error message");
   std::istringstream warnings(loud.substr(0, loud.size() - err.str().size()));
+  // A file without a single key gets one line that says what it looks like.
   int warningLines = 0;
-  for (std::string line; std::getline(warnings, line); ++warningLines)
-    require(line.starts_with("modalsynth-cli: warning: ["), "not a warning line: " + line);
+  bool noKey = false;
+  for (std::string line; std::getline(warnings, line); ++warningLines) {
+    noKey = noKey || line.starts_with("modalsynth-cli: warning: no parameter found in ");
+    require(line.starts_with("modalsynth-cli: warning: [") || noKey, "not a warning line: " + line);
+  }
   require(warningLines <= 13, "more warnings than keys");
+  require(!noKey || warningLines == 1, "more than one line for a file without a key");
 
   // The same run with the JSON document on standard output: nothing else
   // there, the same error, and every field agreeing with the report.

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   std::optional<QApplication> app;
   modalsynth::cli::Options options;
   options.plot = [&](const modalsynth::ChartData& data, const modalsynth::ChartTexts& texts, const std::string& path,
-                     int width, int height) {
+                     int width, int height, const std::optional<modalsynth::Range>& alfa) {
     if (!app) {
       if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
       // Standard error is for the command's own errors: the toolkit's notes
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
       });
       app.emplace(argc, argv);
     }
-    return modalsynth::renderChartToFile(data, texts, path, width, height);
+    return modalsynth::renderChartToFile(data, texts, path, width, height, alfa);
   };
   return modalsynth::cli::run(args, std::cout, std::cerr, options);
 }

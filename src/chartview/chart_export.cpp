@@ -39,7 +39,7 @@ bool declarePixelSize(const QString& file, int width, int height) {
 }  // namespace
 
 std::string renderChartToFile(const ChartData& chartData, const ChartTexts& texts, const std::string& path, int width,
-                              int height) {
+                              int height, const std::optional<Range>& alfa) {
   if (width < 1 || height < 1) return "the chart size must be positive";
   const QString file = QString::fromStdString(path);
   const QString suffix = QFileInfo(file).suffix().toLower();
@@ -50,6 +50,10 @@ std::string renderChartToFile(const ChartData& chartData, const ChartTexts& text
   view.resize(width, height);
   view.setContent(chartData);
   view.prepareOffscreen();
+  if (alfa) {
+    view.showAlfa(*alfa);
+    view.prepareOffscreen();
+  }
 
   if (suffix == QLatin1String("png")) {
     if (!view.image().save(file, "PNG")) return "cannot write " + path;

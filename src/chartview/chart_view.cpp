@@ -247,6 +247,10 @@ void ChartView::showAlfaRange(const Range& x) {
     resetZoom();
     return;
   }
+  showAlfa(x);
+}
+
+void ChartView::showAlfa(const Range& x) {
   // Each value axis fits the points in sight; one with none keeps its range.
   PlotRanges ranges = visibleRanges();
   ranges.x = x;

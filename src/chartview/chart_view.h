@@ -82,6 +82,9 @@ class ChartView : public QChartView, private ChartNavigation::Target {
   bool isZoomed() const override { return zoomed_; }
   void zoomTo(const QRectF& rectangle) { navigation_.zoomToRectangle(rectangle); }
   void resetZoom();
+  // Shows an alfa range with both value axes fitted to the points in it, as
+  // the zoom does, whatever its width (an exported chart's range).
+  void showAlfa(const Range& x);
   // The plot area in the view's coordinates.
   QRectF plotRect() const override;
   // The alfa, e and u ranges shown.

@@ -3,9 +3,11 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 
 #include "chart/chart_size.h"
 #include "cli/json_report.h"
@@ -30,6 +32,8 @@ struct Invocation {
   bool quiet = false;
   int width = kChartWidth, height = kChartHeight;
   bool sizeGiven = false;
+  std::set<std::string> seen;  // the options given so far
+  std::optional<Range> alfa;   // --alfa FROM:TO
 
   bool jsonToOut() const { return jsonPath == "-"; }
   bool csvToOut() const { return csvPath == "-"; }
@@ -54,7 +58,7 @@ class StreamReport : public ReportSink {
 
 // A value text for a warning line: quoted, with control characters, quotes
 // and backslashes escaped so that the line stays one line on a terminal.
-std::string shownText(std::string_view text) {
+std::string quotedText(std::string_view text) {
   std::string out = "\"";
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] == '"' || text[i] == '\\') {
@@ -67,24 +71,80 @@ std::string shownText(std::string_view text) {
   return out + "\"";
 }
 
+const char* shapeWords(TextShape shape) {
+  switch (shape) {
+    case TextShape::Empty:
+      return msg::cli::kShapeEmpty;
+    case TextShape::NoSections:
+      return msg::cli::kShapeNoSections;
+    case TextShape::Utf16WithoutMark:
+      return msg::cli::kShapeUtf16;
+    case TextShape::Binary:
+      return msg::cli::kShapeBinary;
+    case TextShape::Ini:
+      break;
+  }
+  return msg::cli::kShapeIni;
+}
+
+// "[Data] x2", as the file spells it.
+std::string bracketed(std::string_view section) {
+  std::string out = "[";
+  out += shownText(section);
+  out += ']';
+  return out;
+}
+std::string valueName(const std::string& section, const std::string& key) {
+  return bracketed(section) + " " + shownText(key);
+}
+
+// The warning about a value the load could not read.
+std::string valueWarning(const ValueNotRead& value, const SessionResult& result) {
+  using Reason = ValueNotRead::Reason;
+  std::string line = kPrefix + msg::cli::kWarning + valueName(value.section, value.key);
+  switch (value.reason) {
+    case Reason::NotANumber:
+      line += " = " + quotedText(value.text.value_or(std::string())) + msg::cli::kNotANumber +
+              quotedText(result.decimalSeparator);
+      break;
+    case Reason::Empty:
+      line += msg::cli::kEmpty;
+      break;
+    case Reason::MissingKey:
+      line += msg::cli::kMissingKey;
+      break;
+    case Reason::MissingSection:
+      line += msg::cli::kMissingSection + bracketed(value.section) + msg::cli::kInTheFile;
+      break;
+  }
+  return line + "; " + shortestNumberText(value.standIn) + msg::cli::kIsUsed;
+}
+
 // Warns, as the session finds them, where the parameter file came from and
-// each value the load could not read.
+// each value the load could not read; a file without a single one of the
+// keys, in one line.
 class Warnings : public SessionListener {
  public:
-  Warnings(std::ostream& err, bool quiet) : err_(err), quiet_(quiet) {}
+  Warnings(std::ostream& err, bool quiet, bool path) : err_(err), quiet_(quiet), path_(path) {}
   void located(const SessionResult& result) override {
+    // path tells a place it cannot use as its error, after the session.
+    if (path_ && (result.origin.path.empty() || result.unreadable)) return;
     if (std::string note = locationNote(result); !note.empty() && !quiet_) err_ << note << '\n';
   }
-  void valueNotRead(const ValueNotRead& value, const SessionResult& result) override {
+  void valuesRead(const SessionResult& result) override {
     if (quiet_) return;
-    err_ << kPrefix << msg::cli::kWarning << '[' << value.section << "] " << value.key << " = "
-         << shownText(value.text.value_or(std::string())) << msg::cli::kNotANumber << shownText(result.decimalSeparator)
-         << "; " << shortestNumberText(value.standIn) << msg::cli::kIsUsed << '\n';
+    if (result.noValueFound) {
+      err_ << kPrefix << msg::cli::kWarning << msg::cli::kNoValueIn << shownText(result.origin.path.string()) << ": "
+           << shapeWords(*result.noValueFound) << msg::cli::kEveryValueDefault << '\n';
+      return;
+    }
+    for (const ValueNotRead& value : result.valuesNotRead) err_ << valueWarning(value, result) << '\n';
   }
 
  private:
   std::ostream& err_;
   bool quiet_;
+  bool path_;
 };
 
 // Writes a file through `write`; why it could not be written, or empty.
@@ -107,6 +167,25 @@ bool parseSize(const std::string& text, int& width, int& height) {
   };
   return number(std::string_view(text).substr(0, x), width, msg::cli::kPlotMinWidth) &&
          number(std::string_view(text).substr(x + 1), height, msg::cli::kPlotMinHeight);
+}
+
+// FROM:TO, each written with the regional decimal separator or a point, FROM
+// below TO by more than the numbers' resolution.
+bool parseAlfaRange(const std::string& text, Range& range) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos) return false;
+  const std::string sep = regionalSeparator();
+  auto number = [&](const std::string& part, double& v) {
+    for (const std::string& s : {sep, std::string(".")}) {
+      if (const std::optional<double> read = numberFromText(part, s)) {
+        v = *read;
+        return std::isfinite(v);
+      }
+    }
+    return false;
+  };
+  return number(text.substr(0, colon), range.min) && number(text.substr(colon + 1), range.max) &&
+         range.min < range.max && range.resolvable();
 }
 
 int usage(std::ostream& err, const std::string& problem) {
@@ -136,6 +215,8 @@ std::string outputPathProblem(const std::string& option, const std::string& path
 // `i` moves past the argument's values.
 std::string takeArgument(const std::vector<std::string>& args, std::size_t& i, Invocation& inv) {
   const std::string& a = args[i];
+  if (a.starts_with("-") && a != "-" && !inv.seen.insert(a == "-q" ? "--quiet" : a).second)
+    return a + msg::cli::kOptionTwice;
   auto value = [&](std::string& into) {
     if (i + 1 >= args.size()) return false;
     into = args[++i];
@@ -158,7 +239,11 @@ std::string takeArgument(const std::vector<std::string>& args, std::size_t& i, I
     std::string size;
     if (!value(size) || !parseSize(size, inv.width, inv.height)) return msg::cli::kSizeRange;
     inv.sizeGiven = true;
-  } else if (inv.command != "sweep" && (a == "--csv" || a == "--plot" || a == "--size")) {
+  } else if (inv.command == "sweep" && a == "--alfa") {
+    Range range;
+    if (std::string text; !value(text) || !parseAlfaRange(text, range)) return msg::cli::kAlfaRange;
+    inv.alfa = range;
+  } else if (inv.command != "sweep" && (a == "--csv" || a == "--plot" || a == "--size" || a == "--alfa")) {
     return a + (inv.command ? msg::cli::kOnlyWithSweep : msg::cli::kAfterSweep);
   } else {
     return "unexpected argument '" + a + "'";
@@ -185,6 +270,7 @@ std::optional<int> parseArguments(const std::vector<std::string>& args, Invocati
   if (!inv.command) return usage(err, "no command given");
   if (inv.command == "path" && !inv.jsonPath.empty()) return usage(err, "--json goes with sweep or coefficients");
   if (inv.sizeGiven && inv.plotPath.empty()) return usage(err, "--size goes with --plot");
+  if (inv.alfa && inv.plotPath.empty()) return usage(err, "--alfa goes with --plot");
   if (!inv.plotPath.empty()) {
     const std::string ext = lowerExtension(inv.plotPath);
     if (ext != ".png" && ext != ".svg")
@@ -240,6 +326,7 @@ int writeJson(const Invocation& inv, const SessionResult& result, const StreamRe
   json.report = report.lines;
   json.sweep = result.sweep;
   json.coefficients = result.coefficients;
+  json.valuesNotRead = result.valuesNotRead;
   if (result.end == SessionResult::End::NotANumber) {
     json.end = "not_a_number";
     json.error = msg::kDegreeRequired;
@@ -277,7 +364,8 @@ int writeSweepOutputs(const Invocation& inv, const ChartData& data, const Option
     }
   }
   if (!inv.plotPath.empty()) {
-    if (std::string problem = options.plot(data, chartTexts(), inv.plotPath, inv.width, inv.height); !problem.empty()) {
+    if (std::string problem = options.plot(data, chartTexts(), inv.plotPath, inv.width, inv.height, inv.alfa);
+        !problem.empty()) {
       err << kPrefix << problem << '\n';
       status = 1;
     }
@@ -291,12 +379,19 @@ int render(const Invocation& inv, const SessionResult& result, const StreamRepor
            const Options& options, std::ostream& out, std::ostream& err) {
   using End = SessionResult::End;
   if (result.end == End::Unreadable) {
-    err << kPrefix << msg::cli::kCannotReadParams << inv.params << ": "
+    err << kPrefix << msg::cli::kCannotReadParams << shownText(inv.params) << ": "
         << problemReason(result.unreadable, kProblemWords) << '\n';
     return 2;
   }
   if (result.end == End::Located) {
-    if (result.origin.path.empty()) return 1;
+    // No file it could use, whatever the reason: that reason, and status 1.
+    if (result.origin.path.empty() || result.unreadable) {
+      std::string note = locationNote(result);
+      if (note.ends_with(msg::cli::kEveryValueDefault))
+        note.resize(note.size() - std::string_view(msg::cli::kEveryValueDefault).size());
+      err << note << '\n';
+      return 1;
+    }
     out << result.origin.path.string() << '\n';
     return 0;
   }
@@ -304,9 +399,15 @@ int render(const Invocation& inv, const SessionResult& result, const StreamRepor
   int status = 0;
   if (result.end == End::NotANumber) {
     err << msg::kDegreeRequired << '\n';
+    if (!result.degreeWithSeparator.empty())
+      err << kPrefix << msg::cli::kDegreeSeparator << quotedText(result.decimalSeparator) << msg::cli::kDegreeWrite
+          << shownText(result.degreeWithSeparator) << msg::cli::kDegreeFor << shownText(result.typedDegree) << '\n';
     status = 2;
   } else if (result.end == End::Error) {
     err << errorBoxText(result.error) << '\n';
+    if (const std::optional<ValueText>& value = result.overflowingValue)
+      err << kPrefix << valueName(value->section, value->key) << " = " << quotedText(value->value)
+          << msg::cli::kOverflowBeyond << '\n';
     status = 1;
   }
   if (inv.command == "sweep") {
@@ -322,12 +423,13 @@ std::string locationNote(const SessionResult& result) {
   const ParameterOrigin& origin = result.origin;
   switch (origin.kind) {
     case ParameterOrigin::Kind::Created:
-      return kPrefix + msg::cli::kCreated + origin.path.string() + msg::cli::kFromExample;
+      return kPrefix + msg::cli::kCreated + shownText(origin.path.string()) + msg::cli::kFromExample;
     case ParameterOrigin::Kind::Missing: {
-      std::string line = origin.perUser.empty()
-                             ? kPrefix + msg::cli::kNoParameterFileBeside + origin.beside.string() + msg::cli::kExists
-                             : kPrefix + msg::cli::kNoParameterFile + origin.beside.string() + msg::cli::kNor +
-                                   origin.perUser.string() + msg::cli::kExists;
+      std::string line =
+          origin.perUser.empty()
+              ? kPrefix + msg::cli::kNoParameterFileBeside + shownText(origin.beside.string()) + msg::cli::kExists
+              : kPrefix + msg::cli::kNoParameterFile + shownText(origin.beside.string()) + msg::cli::kNor +
+                    shownText(origin.perUser.string()) + msg::cli::kExists;
       return line + msg::cli::kCannotBeMade + problemReason(origin.notMade, kProblemWords) + ")" +
              msg::cli::kEveryValueDefault;
     }
@@ -339,7 +441,7 @@ std::string locationNote(const SessionResult& result) {
       return {};  // a file the user named says why it cannot be read on its own
   }
   if (result.unreadable)
-    return kPrefix + msg::cli::kCannotReadParams + origin.path.string() + ": " +
+    return kPrefix + msg::cli::kCannotReadParams + shownText(origin.path.string()) + ": " +
            problemReason(result.unreadable, kProblemWords) + msg::cli::kEveryValueDefault;
   return {};
 }
@@ -363,7 +465,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (std::optional<int> status = parseArguments(args, inv, out, err)) return *status;
   if (std::optional<int> status = checkOutputs(inv, options, err)) return *status;
 
-  Warnings warnings(err, inv.quiet);
+  Warnings warnings(err, inv.quiet, inv.command == "path");
   const SessionRequest request = requestFor(inv, warnings);
   // Standard output holds only the report lines, the CSV or the document.
   StreamReport report(inv.jsonToOut() || inv.csvToOut() ? nullptr : &out);

@@ -10,22 +10,25 @@
 // usage error.
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "chart/chart_data.h"
 #include "chart/chart_texts.h"
+#include "chart/range.h"
 #include "report/messages.h"
 #include "session/file_trouble.h"
 #include "session/session.h"
 
 namespace modalsynth::cli {
 
-// Renders a sweep's chart to an image file; set by a build that has the
-// chart view. Returns an error text, empty on success.
-using PlotFunction =
-    std::function<std::string(const ChartData&, const ChartTexts&, const std::string& path, int width, int height)>;
+// Renders a sweep's chart to an image file, the whole sweep or an alfa range
+// with the value axes fitted to it; set by a build that has the chart view.
+// Returns an error text, empty on success.
+using PlotFunction = std::function<std::string(const ChartData&, const ChartTexts&, const std::string& path, int width,
+                                               int height, const std::optional<Range>& alfa)>;
 
 struct Options {
   PlotFunction plot;  // empty: --plot is refused

@@ -75,6 +75,20 @@ std::string withDecimalPoints(std::string_view json) {
   return out;
 }
 
+std::string_view reasonName(ValueNotRead::Reason reason) {
+  switch (reason) {
+    case ValueNotRead::Reason::MissingSection:
+      return "missing_section";
+    case ValueNotRead::Reason::MissingKey:
+      return "missing_key";
+    case ValueNotRead::Reason::Empty:
+      return "empty";
+    case ValueNotRead::Reason::NotANumber:
+      break;
+  }
+  return "not_a_number";
+}
+
 std::string JsonReport::document() const {
   Json doc;
   doc["command"] = command;
@@ -98,6 +112,13 @@ std::string JsonReport::document() const {
   } else {
     doc["parameters"] = nullptr;
   }
+  Json notRead = Json::array();
+  for (const ValueNotRead& value : valuesNotRead)
+    notRead.push_back({{"section", value.section},
+                       {"key", value.key},
+                       {"text", value.text ? Json(*value.text) : Json(nullptr)},
+                       {"reason", reasonName(value.reason)}});
+  doc["values_not_read"] = notRead;
   doc["report"] = report;
   const bool isSweep = command == "sweep";
   doc["end"] = isSweep ? std::string(endName(sweep.end)) : end;

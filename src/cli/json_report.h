@@ -7,6 +7,9 @@
 //   parameter_file     the path of the parameter file read, or null when none
 //   decimal_separator  the separator the numbers were read with
 //   parameters         the thirteen inputs by key name, or null when the load failed
+//   values_not_read    each value read as 0.1 instead: {section, key, text,
+//                      reason}, reason missing_section, missing_key, empty
+//                      or not_a_number, text null where there is none
 //   report             the report lines, as standard output gets them
 //   end                sweep: completed, not_applicable, step_stalled,
 //                      degree_limit, no_degree or error;
@@ -36,6 +39,7 @@ struct JsonReport {
   std::optional<std::string> parameterFile;
   std::string decimalSeparator;
   std::optional<ParameterSet> parameters;
+  std::vector<ValueNotRead> valuesNotRead;
   std::vector<std::string> report;
   std::string end;  // coefficients only; a sweep's comes from its result
   std::optional<std::string> error;
@@ -45,6 +49,9 @@ struct JsonReport {
   // The document, indented, ending in a newline.
   std::string document() const;
 };
+
+// The name a reason for a value not read has in the document.
+std::string_view reasonName(ValueNotRead::Reason reason);
 
 // The name a sweep's ending has in the document.
 std::string_view endName(SweepResult::End end);

@@ -41,7 +41,10 @@ bool equalNames(std::string_view a, std::string_view b) {
 }
 
 // Splits a stream into lines, each cut to its first kMaxLineBytes bytes,
-// reading no more than kMaxFileBytes in all.
+// reading no more than kMaxFileBytes of the stream in all. A stream that
+// starts with a UTF-16 byte-order mark is decoded to UTF-8 (the mark
+// dropped); its first chunk of bytes is kept in view for telling what the
+// text looks like.
 class LineReader {
  public:
   explicit LineReader(std::istream& in) : in_(in) {}
@@ -52,13 +55,13 @@ class LineReader {
     for (;;) {
       if (pos_ == end_ && !refill()) return any;
       any = true;
-      const char* begin = buffer_.data() + pos_;
-      const char* stop = buffer_.data() + end_;
+      const char* begin = data_ + pos_;
+      const char* stop = data_ + end_;
       const char* newline = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(stop - begin)));
       const char* chunkEnd = newline != nullptr ? newline : stop;
       std::size_t room = kMaxLineBytes - std::min(kMaxLineBytes, line.size());
       line.append(begin, std::min(room, static_cast<std::size_t>(chunkEnd - begin)));
-      pos_ = static_cast<std::size_t>(chunkEnd - buffer_.data());
+      pos_ = static_cast<std::size_t>(chunkEnd - data_);
       if (newline != nullptr) {
         ++pos_;
         return true;
@@ -66,22 +69,149 @@ class LineReader {
     }
   }
 
+  // The shape the first bytes alone tell (UTF-16 without its mark, binary);
+  // nullopt for what looks like text.
+  std::optional<IniShape> byteShape() const {
+    if (utf16_ != Utf16::None || firstBytes_ == 0) return std::nullopt;
+    const std::size_t pairs = firstBytes_ / 2;
+    // Mostly-ASCII UTF-16 has a NUL in every other byte.
+    if (pairs > 0 && (nulEven_ * 10 >= pairs * 4 || nulOdd_ * 10 >= pairs * 4) && (nulEven_ == 0 || nulOdd_ == 0))
+      return IniShape::Utf16WithoutMark;
+    if (nulEven_ + nulOdd_ > 0 || controls_ * 10 > firstBytes_) return IniShape::Binary;
+    return std::nullopt;
+  }
+
  private:
+  enum class Utf16 { Undecided, None, Little, Big };
+
   bool refill() {
+    if (utf16_ == Utf16::Undecided) {
+      if (!readRaw()) return false;
+      noteFirstBytes();
+      const auto* b = reinterpret_cast<const unsigned char*>(buffer_.data());
+      if (end_ >= 2 && b[0] == 0xff && b[1] == 0xfe) {
+        utf16_ = Utf16::Little;
+      } else if (end_ >= 2 && b[0] == 0xfe && b[1] == 0xff) {
+        utf16_ = Utf16::Big;
+      } else {
+        utf16_ = Utf16::None;
+        return true;
+      }
+      decode(2);
+      return true;
+    }
+    if (!readRaw()) {
+      if (utf16_ == Utf16::None || !flushDecoder()) return false;
+      return true;
+    }
+    if (utf16_ != Utf16::None) decode(0);
+    return true;
+  }
+
+  // Reads the next bytes of the stream into buffer_, as the lines' view.
+  bool readRaw() {
     if (total_ >= kMaxFileBytes || !in_) return false;
     std::size_t want = std::min(buffer_.size(), kMaxFileBytes - total_);
     in_.read(buffer_.data(), static_cast<std::streamsize>(want));
     end_ = static_cast<std::size_t>(in_.gcount());
     pos_ = 0;
     total_ += end_;
+    data_ = buffer_.data();
     return end_ > 0;
+  }
+
+  void noteFirstBytes() {
+    firstBytes_ = end_;
+    for (std::size_t i = 0; i < end_; ++i) {
+      const auto c = static_cast<unsigned char>(buffer_[i]);
+      if (c == 0) {
+        ++(i % 2 == 0 ? nulEven_ : nulOdd_);
+      } else if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') || c == 0x7f) {
+        ++controls_;
+      }
+    }
+  }
+
+  void appendUtf8(char32_t c) {
+    if (c < 0x80) {
+      decoded_ += static_cast<char>(c);
+    } else if (c < 0x800) {
+      decoded_ += static_cast<char>(0xc0 | (c >> 6));
+      decoded_ += static_cast<char>(0x80 | (c & 0x3f));
+    } else if (c < 0x10000) {
+      decoded_ += static_cast<char>(0xe0 | (c >> 12));
+      decoded_ += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+      decoded_ += static_cast<char>(0x80 | (c & 0x3f));
+    } else {
+      decoded_ += static_cast<char>(0xf0 | (c >> 18));
+      decoded_ += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+      decoded_ += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+      decoded_ += static_cast<char>(0x80 | (c & 0x3f));
+    }
+  }
+
+  // One UTF-16 code unit; a surrogate without its partner becomes U+FFFD.
+  void takeUnit(char16_t unit) {
+    if (high_ != 0) {
+      if (unit >= 0xdc00 && unit <= 0xdfff) {
+        appendUtf8(0x10000 + ((static_cast<char32_t>(high_) - 0xd800) << 10) + (unit - 0xdc00));
+        high_ = 0;
+        return;
+      }
+      appendUtf8(0xfffd);
+      high_ = 0;
+    }
+    if (unit >= 0xd800 && unit <= 0xdbff) {
+      high_ = unit;
+    } else if (unit >= 0xdc00 && unit <= 0xdfff) {
+      appendUtf8(0xfffd);
+    } else {
+      appendUtf8(unit);
+    }
+  }
+
+  // Decodes buffer_'s bytes from `from` on into decoded_, as the lines' view.
+  void decode(std::size_t from) {
+    decoded_.clear();
+    for (std::size_t i = from; i < end_; ++i) {
+      const auto byte = static_cast<unsigned char>(buffer_[i]);
+      if (odd_ < 0) {
+        odd_ = byte;
+        continue;
+      }
+      const auto first = static_cast<unsigned>(odd_);
+      odd_ = -1;
+      takeUnit(static_cast<char16_t>(utf16_ == Utf16::Little ? (byte << 8) | first : (first << 8) | byte));
+    }
+    data_ = decoded_.data();
+    pos_ = 0;
+    end_ = decoded_.size();
+  }
+
+  // At the end of the stream: a high surrogate left alone; whether it gave
+  // anything to read. A lone last byte is dropped.
+  bool flushDecoder() {
+    if (high_ == 0) return false;
+    decoded_.clear();
+    appendUtf8(0xfffd);
+    high_ = 0;
+    data_ = decoded_.data();
+    pos_ = 0;
+    end_ = decoded_.size();
+    return true;
   }
 
   std::istream& in_;
   std::array<char, 64 * 1024> buffer_{};
+  std::string decoded_;
+  const char* data_ = nullptr;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::size_t total_ = 0;
+  Utf16 utf16_ = Utf16::Undecided;
+  int odd_ = -1;       // a code unit's first byte, waiting for its second
+  char16_t high_ = 0;  // a high surrogate, waiting for its low one
+  std::size_t firstBytes_ = 0, nulEven_ = 0, nulOdd_ = 0, controls_ = 0;
 };
 
 // A regular file opened for reading, as a stream. Opening does not block on
@@ -146,29 +276,37 @@ class TextBuffer : public std::streambuf {
 
 }  // namespace
 
-std::optional<IniEntry> lookupEntry(std::istream& in, std::string_view section, std::string_view key) {
+IniLookup lookupIni(std::istream& in, std::string_view section, std::string_view key) {
   LineReader reader(in);
   std::string line;
   bool first = true;
   bool inSection = false;  // inside the first occurrence of the section
   bool sectionSeen = false;
-  std::string sectionSpelling;
+  bool anySection = false, anyText = false;
+  IniLookup result;
+  result.entry.key = key;
   while (reader.next(line)) {
     std::string_view view = line;
     if (first && view.starts_with("\xEF\xBB\xBF")) view.remove_prefix(3);
     first = false;
     view = trim(view);
-    if (view.empty() || view.front() == ';' || view.front() == '#') continue;
+    if (view.empty()) continue;
+    anyText = true;
+    if (view.front() == ';' || view.front() == '#') continue;
     if (view.front() == '[') {
       // A section line; without its closing bracket the name runs to the
       // end of the line. Either way it ends the section above it.
-      if (inSection) return std::nullopt;  // the section ended without the key
+      if (inSection) {  // the section ended without the key
+        result.found = IniLookup::Found::MissingKey;
+        return result;
+      }
+      anySection = true;
       const std::size_t close = view.find(']');
       const std::string_view name = trim(view.substr(1, close == std::string_view::npos ? close : close - 1));
       if (!sectionSeen && equalNames(name, section)) {
         inSection = true;
         sectionSeen = true;
-        sectionSpelling = name;
+        result.entry.section = name;
       }
       continue;
     }
@@ -180,9 +318,24 @@ std::optional<IniEntry> lookupEntry(std::istream& in, std::string_view section, 
     std::string_view value = trim(view.substr(equals + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
       value = value.substr(1, value.size() - 2);
-    return IniEntry{std::move(sectionSpelling), std::string(name), std::string(value.substr(0, kMaxValueLength))};
+    result.found = IniLookup::Found::Entry;
+    result.entry.key = name;
+    result.entry.value = value.substr(0, kMaxValueLength);
+    return result;
   }
-  return std::nullopt;
+  result.found = sectionSeen ? IniLookup::Found::MissingKey : IniLookup::Found::MissingSection;
+  if (!sectionSeen) result.entry.section = section;
+  if (std::optional<IniShape> shape = reader.byteShape())
+    result.shape = shape;
+  else
+    result.shape = !anyText ? IniShape::Empty : anySection ? IniShape::Ini : IniShape::NoSections;
+  return result;
+}
+
+std::optional<IniEntry> lookupEntry(std::istream& in, std::string_view section, std::string_view key) {
+  IniLookup lookup = lookupIni(in, section, key);
+  if (lookup.found != IniLookup::Found::Entry) return std::nullopt;
+  return std::move(lookup.entry);
 }
 
 std::string lookupValue(std::istream& in, std::string_view section, std::string_view key) {
@@ -202,16 +355,26 @@ std::optional<FileProblem> ParameterFile::problem() const {
   return file.problem;
 }
 
-std::optional<IniEntry> ParameterFile::readEntry(std::string_view section, std::string_view key) const {
+IniLookup ParameterFile::lookup(std::string_view section, std::string_view key) const {
   if (text_) {
     TextBuffer buffer(*text_);
     std::istream in(&buffer);
-    return lookupEntry(in, section, key);
+    return lookupIni(in, section, key);
   }
   RegularFile file(path_);
-  if (!file.isOpen()) return std::nullopt;
+  if (!file.isOpen()) {
+    IniLookup missing;
+    missing.entry = {std::string(section), std::string(key), {}};
+    return missing;
+  }
   std::istream in(&file);
-  return lookupEntry(in, section, key);
+  return lookupIni(in, section, key);
+}
+
+std::optional<IniEntry> ParameterFile::readEntry(std::string_view section, std::string_view key) const {
+  IniLookup found = lookup(section, key);
+  if (found.found != IniLookup::Found::Entry) return std::nullopt;
+  return std::move(found.entry);
 }
 
 std::string ParameterFile::readString(std::string_view section, std::string_view key) const {

@@ -12,9 +12,12 @@
 // characters of it. Also: a UTF-8 byte-order mark at the start is skipped, a
 // line whose first non-blank character is ';' or '#' is a comment, the first
 // occurrence of a section and of a key wins, and lines may end in LF or CR LF.
+// A text that starts with a UTF-16 byte-order mark (little or big endian) is
+// read as the text it encodes, converted to UTF-8 as it is read.
 //
 // Reading is bounded on any input: a line counts with its first 64 KiB only,
-// and only the first 64 MiB of a file are looked at. Only a regular file is
+// and only the first 64 MiB of a file are looked at (counted in the file's
+// own bytes). Only a regular file is
 // read: a path that names a FIFO, a device or a folder reads as a missing
 // file, and opening it never blocks.
 
@@ -42,6 +45,34 @@ struct IniEntry {
   std::string key;
   std::string value;
 };
+
+// What a text that a lookup read to its end looks like, for telling why no
+// value was found in it.
+enum class IniShape {
+  Ini,               // a text with section lines (none of them held the value)
+  Empty,             // nothing but blanks and line ends
+  NoSections,        // a text without a single section line
+  Utf16WithoutMark,  // UTF-16 text without a byte-order mark
+  Binary,            // NUL or other control bytes: not a text
+};
+
+// The outcome of looking section/key up in an INI text.
+struct IniLookup {
+  enum class Found {
+    Entry,           // the key is there: `entry` (its value may be empty)
+    MissingSection,  // no such section
+    MissingKey,      // the section is there (entry.section spells it), not the key
+    NoFile,          // the file cannot be opened
+  };
+  Found found = Found::NoFile;
+  IniEntry entry;
+  // What the text looks like, when the lookup read all of it (a missing
+  // section, or a key missing from the last section).
+  std::optional<IniShape> shape;
+};
+
+// Looks section/key up in an INI text.
+IniLookup lookupIni(std::istream& in, std::string_view section, std::string_view key);
 
 // The entry of section/key in an INI text; nullopt when the section or the
 // key is missing.
@@ -77,6 +108,8 @@ class ParameterFile {
   // can). Never blocks.
   std::optional<FileProblem> problem() const;
 
+  // The lookup of section/key in the file as it is on disk now.
+  IniLookup lookup(std::string_view section, std::string_view key) const;
   // The entry as the file on disk holds it now; nullopt when missing.
   std::optional<IniEntry> readEntry(std::string_view section, std::string_view key) const;
   // The value text as the file on disk holds it now; empty when missing.

@@ -28,6 +28,13 @@ bool isThere(const std::filesystem::path& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+// Anything at all is at the path (a file, a folder, a FIFO, a device, or a
+// link to one).
+bool isAnything(const std::filesystem::path& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
 std::string homeFromUserDatabase() {
   long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
@@ -241,7 +248,9 @@ ParameterLocation locateParameterFile(const ParameterPlaces& places, std::string
   };
   if (isThere(places.beside)) return found(ParameterLocation::Source::Beside, places.beside);
   if (places.perUser.empty()) return missing(ParameterLocation::Problem::NoHome, {}, 0);
-  if (isThere(places.perUser)) return found(ParameterLocation::Source::PerUser, places.perUser);
+  // Whatever is at the per-user place is the per-user file: a folder or a
+  // FIFO there is never replaced, and reading it says why it cannot be read.
+  if (isAnything(places.perUser)) return found(ParameterLocation::Source::PerUser, places.perUser);
 
   std::string example;
   if (const int error = readExample(places.example, example); error != 0)
@@ -254,7 +263,9 @@ ParameterLocation locateParameterFile(const ParameterPlaces& places, std::string
       return found(ParameterLocation::Source::Created, places.perUser);
     case Placed::WasThere:
       // Another program made it a moment ago: it is whole, read it.
-      if (isThere(places.perUser)) return found(ParameterLocation::Source::PerUser, places.perUser);
+      // Whatever is at the per-user place is the per-user file: a folder or a
+      // FIFO there is never replaced, and reading it says why it cannot be read.
+      if (isAnything(places.perUser)) return found(ParameterLocation::Source::PerUser, places.perUser);
       return missing(ParameterLocation::Problem::FileNotWritten, places.perUser, EEXIST);
     case Placed::Failed:
       break;

@@ -6,6 +6,8 @@
 //   2. $XDG_CONFIG_HOME/modalsynth/modalsynth.txt, or
 //      ~/.config/modalsynth/modalsynth.txt when that variable is unset, empty
 //      or not an absolute path.
+// Anything at (2), a folder or a FIFO too, is taken for the per-user file:
+// it is never replaced, and reading it tells why it cannot be read.
 // When neither is there, (2) is first made from the example that ships with
 // the program (<prefix>/share/modalsynth/examples/modalsynth.txt beside
 // <prefix>/bin), its numbers written with the decimal separator in force.

@@ -126,6 +126,42 @@ inline constexpr const char* kOtherSeparatorNeeded = ", а региональн�
 // the path) offers to copy the path.
 inline constexpr const char* kCopyPath = "Скопировать путь";
 inline constexpr const char* kCopyPathTip = "Скопировать путь к файлу параметров в буфер обмена";
+// Values not given (a missing section or key, an empty value), alone:
+// "Значение [Data] Ku не задано: в разделе нет такого ключа; вместо него
+// взято 0.1."; among others, each with its reason in brackets: "Не заданы
+// значения: [Data] Ku (нет ключа), [L1P] a2 (нет раздела [L1P]); вместо них
+// взято 0.1.", "Не заданы или не являются числами 7 значений; вместо них
+// взято 0.1: [Data] x2 = «0.5» (не число при разделителе «,»), … и ещё 4."
+inline constexpr const char* kOneMissingKey = " не задано: в разделе нет такого ключа";
+inline constexpr const char* kOneMissingSection = " не задано: в файле нет раздела ";
+inline constexpr const char* kOneEmpty = " не задано: значение пустое";
+inline constexpr const char* kNotGiven = "Не заданы ";
+inline constexpr const char* kNotGivenOrNotNumbers = "Не заданы или не являются числами ";
+inline constexpr const char* kMissingKey = "нет ключа";
+inline constexpr const char* kMissingSection = "нет раздела ";
+inline constexpr const char* kEmpty = "пусто";
+inline constexpr const char* kNotANumberWith = "не число при разделителе ";
+
+// Not one key found: "В файле параметров PATH не найдено ни одного значения:
+// файл пуст. Все значения приняты равными 0.1."
+inline constexpr const char* kNoValueIn = "В файле параметров ";
+inline constexpr const char* kNoValueFound = " не найдено ни одного значения: ";
+inline constexpr const char* kShapeIni = "в нём нет ключей разделов [Data], [L1P] и [alfa]";
+inline constexpr const char* kShapeEmpty = "файл пуст";
+inline constexpr const char* kShapeNoSections = "в нём нет ни одного раздела INI вида [Data]";
+inline constexpr const char* kShapeUtf16 =
+    "похоже, он записан в кодировке UTF-16 без метки порядка байтов (сохраните его в UTF-8)";
+inline constexpr const char* kShapeBinary = "похоже, это не текстовый файл";
+
+// A number beyond the single-precision range: "Значение [Data] Ku = «1e39»
+// выходит за пределы чисел одинарной точности; расчет прерван."
+inline constexpr const char* kOverflowValue = "Значение ";
+inline constexpr const char* kOverflowBeyond = " выходит за пределы чисел одинарной точности; расчет прерван.";
+
+// A typed degree that is a number with the other separator: "Десятичный
+// разделитель здесь — «,»: «1.46» → «1,46»."
+inline constexpr const char* kDegreeSeparator = "Десятичный разделитель здесь — ";
+inline constexpr const char* kDegreeArrow = " → ";
 
 }  // namespace modalsynth::msg::notice
 
@@ -145,6 +181,29 @@ inline constexpr const char* kNotRegularFile = "Not a regular file";
 inline constexpr const char* kWarning = "warning: ";
 inline constexpr const char* kNotANumber = " is not a number with the decimal separator ";
 inline constexpr const char* kIsUsed = " is used";
+// Values not given: "modalsynth-cli: warning: [Data] Ku: no such key in the
+// section; 0.1 is used".
+inline constexpr const char* kMissingKey = ": no such key in the section";
+inline constexpr const char* kMissingSection = ": no section ";  // followed by "[L1P] in the file"
+inline constexpr const char* kInTheFile = " in the file";
+inline constexpr const char* kEmpty = ": the value is empty";
+// Not one key found: "modalsynth-cli: warning: no parameter found in PATH:
+// it is empty; every value is 0.1".
+inline constexpr const char* kNoValueIn = "no parameter found in ";
+inline constexpr const char* kShapeIni = "none of its sections holds the keys of [Data], [L1P] or [alfa]";
+inline constexpr const char* kShapeEmpty = "it is empty";
+inline constexpr const char* kShapeNoSections = "it has no INI sections such as [Data]";
+inline constexpr const char* kShapeUtf16 = "it looks like UTF-16 text without a byte-order mark (save it as UTF-8)";
+inline constexpr const char* kShapeBinary = "it does not look like a text file";
+// After the overflow error: "modalsynth-cli: [Data] Ku = "1e39" is beyond
+// the single-precision range".
+inline constexpr const char* kOverflowBeyond = " is beyond the single-precision range";
+// After "Надо указать степень устойчивости": "modalsynth-cli: the decimal
+// separator here is ","; write 1,46 for 1.46".
+inline constexpr const char* kDegreeSeparator = "the decimal separator here is ";
+inline constexpr const char* kDegreeWrite = "; write ";
+inline constexpr const char* kDegreeFor = " for ";
+inline constexpr const char* kOptionTwice = " is given twice";
 
 inline constexpr const char* kCannotReadParams = "cannot read the parameter file ";
 // Where the parameter file came from, when --params does not name one:
@@ -176,11 +235,14 @@ inline constexpr int kPlotMinWidth = 200;
 inline constexpr int kPlotMinHeight = 150;
 inline constexpr int kPlotMaxSide = 8192;
 inline constexpr const char* kSizeRange = "--size takes WxH from 200x150 to 8192x8192 pixels, e.g. 748x337";
+inline constexpr const char* kAlfaRange =
+    "--alfa takes FROM:TO, FROM below TO, with the regional decimal separator or a point, e.g. 1.2:2";
 inline constexpr const char* kPlotExtension = "--plot writes .png or .svg files, not ";
 inline constexpr const char* kNoChartView = "this build has no chart view; --plot is not available";
 
 inline constexpr const char* kCliUsage =
-    "Usage: modalsynth-cli [--params FILE] [--json FILE] [-q] sweep [--csv FILE] [--plot FILE [--size WxH]]\n"
+    "Usage: modalsynth-cli [--params FILE] [--json FILE] [-q] sweep [--csv FILE] [--plot FILE [--size WxH] [--alfa "
+    "FROM:TO]]\n"
     "  or:  modalsynth-cli [--params FILE] [--json FILE] [-q] coefficients DEGREE\n"
     "  or:  modalsynth-cli [--params FILE] [-q] path\n"
     "  or:  modalsynth-cli --help | --version\n";
@@ -212,32 +274,39 @@ inline constexpr const char* kCliHelp =
     "                       file's extension (.png or .svg)\n"
     "  --size WxH           with --plot: the image size in pixels, from 200x150 to\n"
     "                       8192x8192 (default 748x337)\n"
+    "  --alfa FROM:TO       with --plot: draw alfa from FROM to TO, the e and u\n"
+    "                       axes fitted to it as the window's zoom does\n"
     "  -h, --help           print this help and exit\n"
     "  --version            print the version and exit\n"
-    "The options of sweep come after the word sweep. An output FILE must not be a\n"
-    "folder, and its folder must exist.\n"
+    "The options of sweep come after the word sweep; no option may be given twice.\n"
+    "An output FILE must not be a folder, and its folder must exist.\n"
     "\n"
     "The report lines go to standard output, UTF-8, one per line; errors and\n"
     "warnings go to standard error.\n"
     "\n"
     "The parameter file is modalsynth.txt beside this program when it is there;\n"
-    "otherwise $XDG_CONFIG_HOME/modalsynth/modalsynth.txt (~/.config/modalsynth/\n"
-    "modalsynth.txt when XDG_CONFIG_HOME is not set). When neither is there, the\n"
-    "latter is made from the shipped example, its numbers written with the decimal\n"
-    "separator in force, and a line on standard error says so; an existing file is\n"
-    "never changed. When it cannot be made, every input is 0.1, with a line on\n"
+    "otherwise $XDG_CONFIG_HOME/modalsynth/modalsynth.txt, or\n"
+    "~/.config/modalsynth/modalsynth.txt when XDG_CONFIG_HOME is not set. When\n"
+    "neither is there, the latter is made from the shipped example, its numbers\n"
+    "written with the decimal separator in force, and a line on standard error\n"
+    "says so; an existing file is never changed. When it cannot be made, or\n"
+    "something other than a file is there, every input is 0.1, with a line on\n"
     "standard error saying why.\n"
     "\n"
     "It is an INI text with the sections [Data] (x1 x2 x3 f0 Ku Kf part u0),\n"
     "[L1P] (a2 a1) and [alfa] (alfa1 alfa2 alfastep). Numbers use the decimal\n"
     "separator of the regional settings (LC_ALL, else LC_NUMERIC, else LANG; a\n"
-    "point when none is set). A missing key or an empty value reads as 0.1; so\n"
-    "does a value that is not a number, with a warning on standard error.\n"
+    "point when none is set); the shipped examples are written with points, so\n"
+    "LC_ALL=C reads them in any locale. A missing section or key, an empty\n"
+    "value and a value that is not a number each read as 0.1, with a warning on\n"
+    "standard error; a file without any of the keys gets one warning that says\n"
+    "what it looks like. A UTF-16 file with its byte-order mark reads as its text.\n"
     "\n"
     "Exit status:\n"
     "  0  the command completed\n"
-    "  1  an arithmetic error ended it (its message on standard error), an\n"
-    "     output file could not be written, or (path) there is no parameter file\n"
+    "  1  an arithmetic error ended it (its message on standard error, then the\n"
+    "     value that overflowed, if one did), an output file could not be\n"
+    "     written, or (path) there is no parameter file it can use\n"
     "  2  the degree is not a number, the --params file cannot be read, or a\n"
     "     usage error; nothing has run then, and standard output is empty\n"
     "     (but for a --json - document that says why)\n";
@@ -255,10 +324,11 @@ inline constexpr const char* kWindowHelp =
     "\n"
     "Every command reads the parameter file afresh: modalsynth.txt in the folder\n"
     "of this program when it is there, otherwise\n"
-    "$XDG_CONFIG_HOME/modalsynth/modalsynth.txt (~/.config/modalsynth/modalsynth.txt\n"
-    "when XDG_CONFIG_HOME is not set), which is made from the shipped example, with\n"
-    "the decimal separator in force, when neither is there. A missing key or\n"
-    "value, or one that is not a number, reads as 0.1, and the window says so.\n"
+    "$XDG_CONFIG_HOME/modalsynth/modalsynth.txt, or\n"
+    "~/.config/modalsynth/modalsynth.txt when XDG_CONFIG_HOME is not set, which is\n"
+    "made from the shipped example, with the decimal separator in force, when\n"
+    "neither is there. A missing section or key, an empty value, or one that is\n"
+    "not a number reads as 0.1, and the window names each.\n"
     "Ctrl+O opens the parameter file in the desktop's text editor.\n"
     "modalsynth-cli runs the same commands on the command line.\n"
     "\n"

@@ -54,6 +54,18 @@ std::filesystem::path parameterFileNamedLikeProgram() { return parameterFilePath
 
 std::string regionalSeparator() { return regionalDecimalSeparator(); }
 
+std::optional<double> numberFromText(const std::string& text, std::string_view decimalSeparator) {
+  if (text.empty()) return std::nullopt;
+  bool unreadable = false;
+  try {
+    const double value = readNumber(text, 0, decimalSeparator, unreadable);
+    if (unreadable) return std::nullopt;
+    return value;
+  } catch (const std::exception&) {
+    return std::nullopt;  // beyond the double range
+  }
+}
+
 std::optional<std::filesystem::path> SessionResult::fileRead() const {
   if (origin.kind == ParameterOrigin::Kind::Missing || origin.path.empty() || unreadable) return std::nullopt;
   return origin.path;
@@ -141,22 +153,84 @@ ParameterFile locate(const ParameterSource& source, SessionResult& r) {
   return file;
 }
 
+TextShape shapeOf(IniShape shape) {
+  switch (shape) {
+    case IniShape::Empty:
+      return TextShape::Empty;
+    case IniShape::NoSections:
+      return TextShape::NoSections;
+    case IniShape::Utf16WithoutMark:
+      return TextShape::Utf16WithoutMark;
+    case IniShape::Binary:
+      return TextShape::Binary;
+    case IniShape::Ini:
+      break;
+  }
+  return TextShape::Ini;
+}
+
 // Keeps what the load found in the result, and passes each value not read
 // on to the listener as it is found.
 class LoadRecorder : public LoadObserver {
  public:
   LoadRecorder(SessionResult& result, SessionListener* listener) : result_(result), listener_(listener) {}
-  void unreadableValue(const IniEntry& entry, double defaultValue) override {
-    result_.valuesNotRead.push_back(
-        {entry.section, entry.key, entry.value, ValueNotRead::Reason::NotANumber, defaultValue});
-    if (listener_ != nullptr) listener_->valueNotRead(result_.valuesNotRead.back(), result_);
+  void valueNotRead(const IniLookup& lookup, bool notANumber, double defaultValue) override {
+    using Found = IniLookup::Found;
+    using Reason = ValueNotRead::Reason;
+    if (lookup.found == Found::NoFile) return;  // the file's own trouble says it all
+    const IniEntry& entry = lookup.entry;
+    ValueNotRead value{entry.section, entry.key, std::nullopt, Reason::NotANumber, defaultValue};
+    switch (lookup.found) {
+      case Found::MissingSection:
+        value.reason = Reason::MissingSection;
+        ++missing_;
+        break;
+      case Found::MissingKey:
+        value.reason = Reason::MissingKey;
+        ++missing_;
+        break;
+      case Found::Entry:
+      case Found::NoFile:
+        value.text = entry.value;
+        value.reason = notANumber ? Reason::NotANumber : Reason::Empty;
+        break;
+    }
+    if (lookup.shape) shape_ = shapeOf(*lookup.shape);
+    result_.valuesNotRead.push_back(std::move(value));
+  }
+  void overflowingValue(const IniEntry& entry) override {
+    result_.overflowingValue = ValueText{entry.section, entry.key, entry.value};
+  }
+  void valuesRead() override {
+    if (missing_ == kParameterCount) result_.noValueFound = shape_.value_or(TextShape::Ini);
+    tell();
   }
   void loaded(const ParameterSet& ps) override { result_.inputs = ps; }
+  // Tells the listener once, also when an overflow ended the load.
+  void tell() {
+    if (told_) return;
+    told_ = true;
+    if (listener_ != nullptr) listener_->valuesRead(result_);
+  }
 
  private:
+  static constexpr int kParameterCount = 13;
   SessionResult& result_;
   SessionListener* listener_;
+  int missing_ = 0;
+  std::optional<TextShape> shape_;
+  bool told_ = false;
 };
+
+// The typed degree with the other of the two decimal separators replaced by
+// the one in force, when that makes it a number; empty otherwise.
+std::string degreeWithSeparator(const std::string& typed, const std::string& sep) {
+  const std::string other = sep == "," ? "." : sep == "." ? "," : "";
+  if (other.empty() || !parseNumber(typed, other)) return {};
+  std::string rewritten = typed;
+  if (const std::size_t at = rewritten.find(other[0]); at != std::string::npos) rewritten[at] = sep[0];
+  return parseNumber(rewritten, sep) ? rewritten : std::string();
+}
 
 }  // namespace
 
@@ -176,6 +250,8 @@ SessionResult runSession(const SessionRequest& request, ParameterSet& ps, Report
   const bool coefficients = request.command == SessionCommand::Coefficients;
   const std::optional<extended> degree =
       coefficients ? parseNumber(request.typedDegree, r.decimalSeparator) : std::nullopt;
+  if (coefficients) r.typedDegree = request.typedDegree;
+  if (coefficients && !degree) r.degreeWithSeparator = degreeWithSeparator(request.typedDegree, r.decimalSeparator);
   if (coefficients && !degree && request.refuseDegreeBeforeLoad) {
     r.end = SessionResult::End::NotANumber;
     return r;
@@ -193,6 +269,7 @@ SessionResult runSession(const SessionRequest& request, ParameterSet& ps, Report
       r.end = SessionResult::End::NotANumber;
     }
   } catch (const std::exception& error) {
+    recorder.tell();
     r.end = SessionResult::End::Error;
     r.error = errorMessage(error);
   }

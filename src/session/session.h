@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chart/chart_sink.h"
@@ -68,6 +69,10 @@ std::filesystem::path parameterFileInProgramFolder();
 std::filesystem::path parameterFileNamedLikeProgram();
 // The decimal separator of the user's regional settings, read now.
 std::string regionalSeparator();
+// A number written with the parameter file's syntax and this separator,
+// rounded to double; nullopt for a text that is not a number or lies beyond
+// the double range.
+std::optional<double> numberFromText(const std::string& text, std::string_view decimalSeparator);
 
 struct SessionResult;
 struct ValueNotRead;
@@ -79,8 +84,9 @@ class SessionListener {
   virtual ~SessionListener() = default;
   // The parameters are located: the result's origin and `unreadable` are set.
   virtual void located(const SessionResult& /*result*/) {}
-  // The load could not read a value (the result's last one).
-  virtual void valueNotRead(const ValueNotRead& /*value*/, const SessionResult& /*result*/) {}
+  // The load has read the thirteen values (or ended at one that overflows):
+  // the result's valuesNotRead, noValueFound and overflowingValue are set.
+  virtual void valuesRead(const SessionResult& /*result*/) {}
 };
 
 enum class SessionCommand {
@@ -130,6 +136,22 @@ struct ValueNotRead {
   double standIn = 0.1;  // the value read in its place
 };
 
+// A value as the file spells it: its section, its key and its text.
+struct ValueText {
+  std::string section;
+  std::string key;
+  std::string value;
+};
+
+// What a parameter text in which not one value was found looks like.
+enum class TextShape {
+  Ini,               // a text with section lines (none of them held a value)
+  Empty,             // nothing but blanks and line ends
+  NoSections,        // a text without a single section line
+  Utf16WithoutMark,  // UTF-16 text without a byte-order mark
+  Binary,            // NUL or other control bytes: not a text
+};
+
 struct SessionResult {
   // How the command ended.
   enum class End {
@@ -145,10 +167,21 @@ struct SessionResult {
   // Why the file that was found cannot be read; None when it can (or when
   // there is none).
   FileTrouble unreadable;
-  // Every value the load could not read, in the order they are read.
+  // Every value the load could not read, in the order they are read (none
+  // when there was no file to read, or it could not be read).
   std::vector<ValueNotRead> valuesNotRead;
+  // Not one of the thirteen keys was found in the file: what it looks like.
+  std::optional<TextShape> noValueFound;
+  // The value whose number lies beyond the double or single-precision range
+  // and so ended the load with the overflow error.
+  std::optional<ValueText> overflowingValue;
   // The thirteen inputs, once the load is complete.
   std::optional<ParameterSet> inputs;
+  // Coefficients: a typed degree that is not a number but would be one with
+  // the other of the two decimal separators, written with the one in force
+  // ("1.46" typed under ",": "1,46"); empty otherwise.
+  std::string degreeWithSeparator;
+  std::string typedDegree;  // Coefficients: the degree as typed
   // Coefficients: the typed degree, stored as a single, when it is a number.
   std::optional<float> degree;
   // Coefficients: the coefficients reported for it.

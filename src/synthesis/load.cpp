@@ -12,11 +12,18 @@ namespace modalsynth {
 void LoadParameters(ParameterSet& ps, const ParameterFile& file, std::string_view sep, ReportSink& report,
                     LoadObserver* observer) {
   auto read = [&](const char* section, const char* key, float& field) {
-    const std::optional<IniEntry> entry = file.readEntry(section, key);
-    bool unreadable;
-    const double value = readNumber(entry ? entry->value : std::string(), kDefaultValue, sep, unreadable);
-    if (unreadable && observer != nullptr) observer->unreadableValue(*entry, kDefaultValue);
-    field = storeSingle(value);
+    const IniLookup lookup = file.lookup(section, key);
+    const bool found = lookup.found == IniLookup::Found::Entry;
+    bool unreadable = false;
+    try {
+      const double value = readNumber(found ? lookup.entry.value : std::string(), kDefaultValue, sep, unreadable);
+      field = storeSingle(value);
+    } catch (const FloatError&) {
+      if (observer != nullptr) observer->overflowingValue(lookup.entry);
+      throw;
+    }
+    if ((!found || lookup.entry.value.empty() || unreadable) && observer != nullptr)
+      observer->valueNotRead(lookup, unreadable, kDefaultValue);
   };
   read("Data", "x1", ps.x1);
   read("Data", "x2", ps.x2);
@@ -31,6 +38,7 @@ void LoadParameters(ParameterSet& ps, const ParameterFile& file, std::string_vie
   read("alfa", "alfa1", ps.alfa1);
   read("alfa", "alfa2", ps.alfa2);
   read("alfa", "alfastep", ps.alfastep);
+  if (observer != nullptr) observer->valuesRead();
   AddReportLine(report, msg::kEchoHeading);
   AddReportLine(report, msg::kEchoValues, {ps.x1, ps.x2, ps.x3, ps.f0, ps.Ku, ps.Kf, ps.part, ps.u0, ps.a2, ps.a1});
   if (observer != nullptr) observer->loaded(ps);

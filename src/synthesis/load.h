@@ -16,15 +16,22 @@ namespace modalsynth {
 class LoadObserver {
  public:
   virtual ~LoadObserver() = default;
-  // A value that is present and not empty but is not a number (or lies
-  // beyond the extended range), so that the default stands in for it.
-  virtual void unreadableValue(const IniEntry& /*entry*/, double /*defaultValue*/) {}
+  // A value that could not be read, so that the default stands in for it:
+  // the file, the section or the key is missing, the value is empty, or it is
+  // not a number (or lies beyond the extended range; then `notANumber`).
+  virtual void valueNotRead(const IniLookup& /*lookup*/, bool /*notANumber*/, double /*defaultValue*/) {}
+  // A number beyond the double or single-precision range: the load ends
+  // with a FloatError (overflow) right after this.
+  virtual void overflowingValue(const IniEntry& /*entry*/) {}
+  // The thirteen values are read, and the echo comes next.
+  virtual void valuesRead() {}
   // The load is complete: the thirteen inputs are in the set and echoed.
   virtual void loaded(const ParameterSet& /*ps*/) {}
 };
 
 // Reads the thirteen inputs into the set and echoes ten of them as two report
-// lines. An overflow ends it (FloatError) before the values line.
+// lines: one lookup in the file for each. An overflow ends it (FloatError)
+// before the values line.
 void LoadParameters(ParameterSet& ps, const ParameterFile& file, std::string_view decimalSeparator, ReportSink& report,
                     LoadObserver* observer = nullptr);
 

@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "json_check.h"
 #include "support.h"
@@ -28,6 +30,16 @@ Result runCli(const std::string& args, const std::string& env = "") {
 
 const std::string kExamples = std::string(MODALSYNTH_SOURCE_DIR) + "/examples/";
 
+// Every key, 0.1 written without a decimal separator so that every locale
+// reads it alike; the [Data] keys after `data`, which a case sets as it
+// needs (the first of a key wins).
+std::string withEveryKey(const std::string& data = "") {
+  return "[Data]\n" + data +
+         "x1=1e-1\nx2=1e-1\nx3=1e-1\nf0=1e-1\nKu=1e-1\nKf=1e-1\npart=1e-1\nu0=1e-1\n[L1P]\na2=1e-1\na1=1e-1\n"
+         "[alfa]\nalfa1=1e-1\nalfa2=1e-1\nalfastep=1e-1\n";
+}
+const std::string kEveryKeyFile = withEveryKey("Ku=1\n");
+
 TEST(Cli, SweepPrintsTheReportExactly) {
   for (const char* name : {"modalsynth", "servo"}) {
     Result r = runCli("--params " + kExamples + name + ".txt sweep");
@@ -39,7 +51,7 @@ TEST(Cli, SweepPrintsTheReportExactly) {
 
 TEST(Cli, ExitStatusAndMessages) {
   TempDir dir;
-  const std::string file = dir.write("p.txt", "[Data]\nKu=1\n").string();
+  const std::string file = dir.write("p.txt", kEveryKeyFile).string();
   const std::string fifo = (dir.path() / "fifo").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string folderPng = (dir.path() / "folder.png").string();
@@ -69,8 +81,17 @@ TEST(Cli, ExitStatusAndMessages) {
       {"--params " + file + " --json /dev/full coefficients 2", 1, "modalsynth-cli: cannot write /dev/full", 3},
       {"--params " + file + " sweep --csv /dev/full", 1, "modalsynth-cli: cannot write /dev/full", 3},
       {"--params " + file + " coefficients 1e39", 1, "Floating point overflow.\n", 2},
-      {"--params " + dir.write("big.txt", "[Data]\nx1=1e400\n").string() + " sweep", 1, "Floating point overflow.\n",
-       0},
+      // An overflowing value is named after the error, which stays as it is.
+      {"-q --params " + dir.write("big.txt", "[Data]\nx1=1e400\n").string() + " sweep", 1,
+       "Floating point overflow.\nmodalsynth-cli: [Data] x1 = \"1e400\" is beyond the single-precision range\n", 0},
+      {"-q --params " + dir.write("single.txt", "[DATA]\nx1=1\nKu = 1e39\n").string() + " coefficients 1", 1,
+       "Floating point overflow.\nmodalsynth-cli: [DATA] Ku = \"1e39\" is beyond the single-precision range\n", 0},
+      // An option given twice is a usage error, whatever its values.
+      {"--params " + file + " sweep --plot a.svg --plot b.png", 2, "modalsynth-cli: --plot is given twice\n", 0},
+      {"--params " + file + " sweep --csv c1.csv --csv c2.csv", 2, "modalsynth-cli: --csv is given twice\n", 0},
+      {"--params " + file + " --params " + file + " sweep", 2, "modalsynth-cli: --params is given twice\n", 0},
+      {"-q --params " + file + " --quiet sweep", 2, "modalsynth-cli: --quiet is given twice\n", 0},
+      {"--params " + file + " --json a.json --json - sweep", 2, "modalsynth-cli: --json is given twice\n", 0},
       {"", 2, "modalsynth-cli: no command given", 0},
       {"frobnicate", 2, "modalsynth-cli: unexpected argument", 0},
       {"sweep path", 2, "modalsynth-cli: unexpected argument 'path'", 0},
@@ -82,6 +103,9 @@ TEST(Cli, ExitStatusAndMessages) {
            ": No such file or directory\n",
        0},
       {"--params " + dir.path().string() + " coefficients 2", 2, "modalsynth-cli: cannot read the parameter file ", 0},
+      // A path that is not UTF-8 is shown with escapes, never raw.
+      {"--params " + (dir.path() / "d\xe9.txt").string() + " sweep", 2,
+       "modalsynth-cli: cannot read the parameter file " + (dir.path() / "d\\xe9.txt").string() + ": No such file", 0},
       {"--params " + fifo + " sweep", 2, "modalsynth-cli: cannot read the parameter file " + fifo + ": Not a regular",
        0},
       {"--params /dev/zero sweep", 2, "modalsynth-cli: cannot read the parameter file /dev/zero: Not a regular", 0},
@@ -124,12 +148,44 @@ TEST(Cli, ExitStatusAndMessages) {
       {"sweep --plot x.png --size 200x149", 2, "modalsynth-cli: --size takes WxH from 200x150", 0},
       {"sweep --plot x.png --size 8193x337", 2, "modalsynth-cli: --size takes WxH from 200x150", 0},
       {"--params " + file + " sweep --plot " + (dir.path() / "wide.png").string() + " --size 8192x150", 0, "", 3},
+      // An alfa range for the chart: FROM below TO, with --plot only.
+      {"sweep --alfa 1:2", 2, "modalsynth-cli: --alfa goes with --plot\n", 0},
+      {"sweep --plot x.png --alfa 2:1", 2, "modalsynth-cli: --alfa takes FROM:TO, FROM below TO", 0},
+      {"sweep --plot x.png --alfa 1:1", 2, "modalsynth-cli: --alfa takes FROM:TO", 0},
+      {"sweep --plot x.png --alfa 1", 2, "modalsynth-cli: --alfa takes FROM:TO", 0},
+      {"sweep --plot x.png --alfa 1:abc", 2, "modalsynth-cli: --alfa takes FROM:TO", 0},
+      {"sweep --plot x.png --alfa :2", 2, "modalsynth-cli: --alfa takes FROM:TO", 0},
+      {"sweep --plot x.png --alfa 1:1e400", 2, "modalsynth-cli: --alfa takes FROM:TO", 0},
+      {"--alfa 1:2 sweep", 2, "modalsynth-cli: --alfa belongs after sweep", 0},
+      {"coefficients 2 --alfa 1:2", 2, "modalsynth-cli: --alfa goes only with sweep\n", 0},
   };
   for (const Case& c : cases) {
     Result r = runCli(c.args, c.folder.empty() ? "" : "cd " + c.folder + " &&");
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
     EXPECT_TRUE(r.err.starts_with(c.err)) << c.args << "\n" << r.err;
     EXPECT_EQ(testing::splitLines(r.out).size(), c.outLines) << c.args << "\n" << r.out;
+  }
+}
+
+// A degree written with the other of the two separators: one more line
+// says which separator is in force, and the degree written with it.
+TEST(Cli, ADegreeWithTheOtherSeparator) {
+  TempDir dir;
+  const std::string params = "--params " + dir.write("p.txt", kEveryKeyFile).string();
+  std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      {"LC_ALL=C", "1,46", "modalsynth-cli: the decimal separator here is \".\"; write 1.46 for 1,46\n"},
+      {"LC_ALL=C", "abc", ""},
+      {"LC_ALL=C", "1,2,3", ""},
+  };
+  if (testing::commaLocaleAvailable())
+    cases.emplace_back(std::string("LC_ALL=") + testing::kCommaLocale, "1.46",
+                       "modalsynth-cli: the decimal separator here is \",\"; write 1,46 for 1.46\n");
+  for (const auto& [env, degree, hint] : cases) {
+    SCOPED_TRACE(env + " " + degree);
+    const Result r = runCli(params + " coefficients " + degree, env);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Надо указать степень устойчивости\n" + hint);
   }
 }
 
@@ -217,21 +273,51 @@ TEST(CliWarnings, OneLinePerUnreadableValue) {
   };
   const std::string warning = "modalsynth-cli: warning: ";
   const Case cases[] = {
-      {"point file under a comma locale", "[Data]\nx1=1\nx2=0.5\n", testing::kCommaLocale, "",
+      {"point file under a comma locale", withEveryKey("x2=0.5\n"), testing::kCommaLocale, "",
        warning + "[Data] x2 = \"0.5\" is not a number with the decimal separator \",\"; 0.1 is used\n"},
-      {"comma file under a point locale", "[data]\nX2 = '0,5'\n", "", "",
-       warning + "[data] X2 = \"0,5\" is not a number with the decimal separator \".\"; 0.1 is used\n"},
-      {"one line each, in reading order", "[alfa]\nalfastep=fast\n[L1P]\na1=1e5000\n[Data]\nKu=5 m\n", "", "",
+      {"comma file under a point locale",
+       "[data]\nX2 = '0,5'\nx1=1e-1\nx3=1e-1\nf0=1e-1\nKu=1e-1\nKf=1e-1\npart=1e-1\nu0=1e-1\n[L1P]\na2=1e-1\n"
+       "a1=1e-1\n[alfa]\nalfa1=1e-1\nalfa2=1e-1\nalfastep=1e-1\n",
+       "", "", warning + "[data] X2 = \"0,5\" is not a number with the decimal separator \".\"; 0.1 is used\n"},
+      {"one line each, in reading order",
+       "[alfa]\nalfastep=fast\nalfa1=1e-1\nalfa2=1e-1\n[L1P]\na1=1e5000\na2=1e-1\n" + withEveryKey("Ku=5 m\n"), "", "",
        warning + "[Data] Ku = \"5 m\" is not a number with the decimal separator \".\"; 0.1 is used\n" + warning +
            "[L1P] a1 = \"1e5000\" is not a number with the decimal separator \".\"; 0.1 is used\n" + warning +
            "[alfa] alfastep = \"fast\" is not a number with the decimal separator \".\"; 0.1 is used\n"},
-      {"control characters are escaped", std::string("[Data]\nx1=1\x1b[2J\"\\\n"), "", "",
+      {"control characters are escaped", withEveryKey("x1=1\x1b[2J\"\\\n"), "", "",
        warning + "[Data] x1 = \"1\\x1b[2J\\\"\\\\\" is not a number with the decimal separator \".\"; 0.1 is used\n"},
-      {"DEL is escaped like the other control characters", std::string("[Data]\nx1=1\x7f\n"), "", "",
+      {"DEL is escaped like the other control characters", withEveryKey("x1=1\x7f\n"), "", "",
        warning + "[Data] x1 = \"1\\x7f\" is not a number with the decimal separator \".\"; 0.1 is used\n"},
-      {"quiet", "[Data]\nx2=abc\n", "", "--quiet", ""},
-      {"quiet, short", "[Data]\nx2=abc\n", "", "-q", ""},
-      {"empty and missing values are silent", "[Data]\nx1=\nx2=\"\"\n", "", "", ""},
+      {"quiet", withEveryKey("x2=abc\n"), "", "--quiet", ""},
+      {"quiet, short", withEveryKey("x2=abc\n"), "", "-q", ""},
+      {"empty and missing values are named too", "[Data]\nx1=\nx2=\"\"\nx3=1\nf0=1\nKu=1\nKf=1\nu0=1\n[alfa]\n", "", "",
+       warning + "[Data] x1: the value is empty; 0.1 is used\n" + warning +
+           "[Data] x2: the value is empty; 0.1 is used\n" + warning +
+           "[Data] part: no such key in the section; 0.1 is used\n" + warning +
+           "[L1P] a2: no section [L1P] in the file; 0.1 is used\n" + warning +
+           "[L1P] a1: no section [L1P] in the file; 0.1 is used\n" + warning +
+           "[alfa] alfa1: no such key in the section; 0.1 is used\n" + warning +
+           "[alfa] alfa2: no such key in the section; 0.1 is used\n" + warning +
+           "[alfa] alfastep: no such key in the section; 0.1 is used\n"},
+      {"bytes that are not UTF-8 are escaped (Windows-1251)", withEveryKey("x1=\xc1\xe0\xe9\xf2\n"), "", "",
+       warning +
+           "[Data] x1 = \"\\xc1\\xe0\\xe9\\xf2\" is not a number with the decimal separator \".\"; 0.1 is used\n"},
+      // Not a single key: one line that says what the file looks like.
+      {"an empty file", "", "", "", warning + "no parameter found in FILE: it is empty; every value is 0.1\n"},
+      {"no sections", "x1=1\nKu=2\n", "", "",
+       warning + "no parameter found in FILE: it has no INI sections such as [Data]; every value is 0.1\n"},
+      {"UTF-16 without its mark", std::string("[\0D\0a\0t\0a\0]\0\n\0x\0\x31\0=\0\x31\0\n\0", 24), "", "",
+       warning +
+           "no parameter found in FILE: it looks like UTF-16 text without a byte-order mark (save it as UTF-8); every "
+           "value is 0.1\n"},
+      {"binary",
+       std::string("\x7f"
+                   "ELF\2\1\1\0\0\0\0\0\0\0\0\0\3\0>\0",
+                   20),
+       "", "", warning + "no parameter found in FILE: it does not look like a text file; every value is 0.1\n"},
+      {"another INI file", "[General]\nname=x\n", "", "",
+       warning + "no parameter found in FILE: none of its sections holds the keys of [Data], [L1P] or [alfa]; every "
+                 "value is 0.1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,10 +328,12 @@ TEST(CliWarnings, OneLinePerUnreadableValue) {
     TempDir dir;
     const std::string file = dir.write("p.txt", c.file).string();
     const std::string env = "LC_ALL=" + (c.locale.empty() ? std::string("C") : c.locale);
+    std::string expected = c.err;
+    if (const std::size_t at = expected.find("FILE"); at != std::string::npos) expected.replace(at, 4, file);
     for (const std::string command : {"sweep", "coefficients 1"}) {
       Result r = runCli(c.options + " --params " + file + " " + command, env);
       Result quiet = runCli("--quiet --params " + file + " " + command, env);
-      EXPECT_EQ(r.err, c.err) << command;
+      EXPECT_EQ(r.err, expected) << command;
       EXPECT_EQ(quiet.err, "");
       EXPECT_EQ(r.status, quiet.status);
       EXPECT_EQ(r.out, quiet.out);
@@ -288,8 +376,11 @@ TEST(CliJson, DocumentAgreesWithTheReport) {
       EXPECT_EQ(doc.value("command", ""), command.substr(0, command.find(' ')));
       EXPECT_EQ(doc.value("decimal_separator", ""), ".");
       if (doc.value("error", nlohmann::json()).is_string()) {
-        // The error is the last line on standard error, after any warnings.
-        EXPECT_EQ(testing::splitLines(plain.err).back(), doc["error"].get<std::string>());
+        // The error is the last line on standard error, after any warnings,
+        // but for the line that names a value that overflowed.
+        std::vector<std::string> lines = testing::splitLines(plain.err);
+        if (lines.back().ends_with(" is beyond the single-precision range")) lines.pop_back();
+        EXPECT_EQ(lines.back(), doc["error"].get<std::string>());
       }
       if (command == "sweep") {
         ends.insert(doc.value("end", ""));

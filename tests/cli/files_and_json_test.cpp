@@ -72,15 +72,22 @@ TEST(ParameterPath, OnlyRegularFilesAreRead) {
 
 class RecordingObserver : public LoadObserver {
  public:
-  void unreadableValue(const IniEntry& entry, double defaultValue) override {
-    unreadable.push_back(entry.section + "/" + entry.key + "=" + entry.value);
+  void valueNotRead(const IniLookup& lookup, bool notANumber, double defaultValue) override {
+    static const char* const kFound[] = {"=", " no section", " no key", " no file"};  // as IniLookup::Found
+    const IniEntry& entry = lookup.entry;
+    unreadable.push_back(entry.section + "/" + entry.key + kFound[static_cast<int>(lookup.found)] +
+                         (lookup.found == IniLookup::Found::Entry ? entry.value + (notANumber ? "" : " empty") : ""));
     EXPECT_EQ(defaultValue, kDefaultValue);
+  }
+  void overflowingValue(const IniEntry& entry) override {
+    overflow = entry.section + "/" + entry.key + "=" + entry.value;
   }
   void loaded(const ParameterSet& ps) override {
     ++loads;
     x1 = ps.x1;
   }
   std::vector<std::string> unreadable;
+  std::string overflow;
   int loads = 0;
   float x1 = 0;
 };
@@ -88,16 +95,29 @@ class RecordingObserver : public LoadObserver {
 TEST(LoadObserver, HearsOfUnreadableValuesAndTheCompleteLoad) {
   TempDir dir;
   struct Case {
-    const char* text;
-    std::vector<std::string> unreadable;
+    std::string text;
+    std::vector<std::string> unreadable;  // beyond the missing keys of [Data], missing sections [L1P] and [alfa]
     int loads;
+    std::string overflow;
+  };
+  const std::vector<std::string> missingL1pAlfa = {"L1P/a2 no section", "L1P/a1 no section", "alfa/alfa1 no section",
+                                                   "alfa/alfa2 no section", "alfa/alfastep no section"};
+  auto with = [&](std::vector<std::string> data) {
+    data.insert(data.end(), missingL1pAlfa.begin(), missingL1pAlfa.end());
+    return data;
   };
   const Case cases[] = {
-      {"[DATA]\n  X1 = 3\nKU='2,5'\n[l1p]\na2=\na1=x\n", {"DATA/KU=2,5", "l1p/a1=x"}, 1},
-      {"[Data]\nx1=1e5000\n", {"Data/x1=1e5000"}, 1},
-      {"", {}, 1},
+      {"[DATA]\n  X1 = 3\nx2=3\nx3=3\nf0=1\nKU='2,5'\nKf=1\npart=1\nu0=1\n[l1p]\na2=\na1=x\n[alfa]\nalfa1=1\n"
+       "alfa2=2\nalfastep=1\n",
+       {"DATA/KU=2,5", "l1p/a2= empty", "l1p/a1=x"},
+       1,
+       ""},
+      {"[Data]\nx1=1e5000\n",
+       with({"Data/x1=1e5000", "Data/x2 no key", "Data/x3 no key", "Data/f0 no key", "Data/Ku no key", "Data/Kf no key",
+             "Data/part no key", "Data/u0 no key"}),
+       1, ""},
       // An overflow ends the load: no completed load to hear of.
-      {"[Data]\nx1=zz\nx2=1e39\n", {"Data/x1=zz"}, 0},
+      {"[Data]\nx1=zz\nx2=1e39\n", {"Data/x1=zz"}, 0, "Data/x2=1e39"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -111,6 +131,7 @@ TEST(LoadObserver, HearsOfUnreadableValuesAndTheCompleteLoad) {
     }
     EXPECT_EQ(observer.unreadable, c.unreadable);
     EXPECT_EQ(observer.loads, c.loads);
+    EXPECT_EQ(observer.overflow, c.overflow);
     // The observer changes nothing the load does.
     ParameterSet plain;
     testing::CapturedReport plainReport;

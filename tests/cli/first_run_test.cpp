@@ -4,6 +4,7 @@
 // parameter file beside it unless a case puts one there.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -51,6 +52,12 @@ std::string echoLine(const std::string& report) {
   return lines.size() >= 2 ? lines[1] : std::string();
 }
 
+// A parameter file with every key, x2 as given.
+std::string everyKeyWithX2(const std::string& x2) {
+  return "[Data]\nx2=" + x2 +
+         "\nx1=1\nx3=1\nf0=1\nKu=1\nKf=1\npart=1\nu0=1\n[L1P]\na2=1\na1=1\n[alfa]\nalfa1=1\nalfa2=1\nalfastep=1\n";
+}
+
 TEST(FirstRun, StartSituations) {
   const std::string commaLocale = std::string("LC_ALL=") + testing::kCommaLocale;
   const bool haveComma = testing::commaLocaleAvailable();
@@ -67,18 +74,18 @@ TEST(FirstRun, StartSituations) {
   };
   const std::string created = "modalsynth-cli: created ";
   const Case cases[] = {
-      {"beside the program", [](Installed& t) { t.dir.write("bin/modalsynth.txt", "[Data]\nx2=0.25\n"); },
+      {"beside the program", [](Installed& t) { t.dir.write("bin/modalsynth.txt", everyKeyWithX2("0.25")); },
        "LC_ALL=C.UTF-8", "x2=0.250", "", "", true},
       {"per-user only, never changed",
        [](Installed& t) {
          std::filesystem::create_directories(t.perUser.parent_path());
-         std::ofstream(t.perUser) << "[Data]\nx2=0.75\n";
+         std::ofstream(t.perUser) << everyKeyWithX2("0.75");
        },
-       "LC_ALL=C.UTF-8", "x2=0.750", "", "[Data]\nx2=0.75\n", true},
+       "LC_ALL=C.UTF-8", "x2=0.750", "", everyKeyWithX2("0.75"), true},
       {"per-user file under XDG_CONFIG_HOME",
        [](Installed& t) {
          std::filesystem::create_directories(t.dir.path() / "xdg/modalsynth");
-         t.dir.write("xdg/modalsynth/modalsynth.txt", "[Data]\nx2=0.125\n");
+         t.dir.write("xdg/modalsynth/modalsynth.txt", everyKeyWithX2("0.125"));
        },
        "", "x2=0.125", "", "", true},
       {"neither, points", [](Installed&) {}, "LC_ALL=C.UTF-8", "x2=0.500", created, example, true},
@@ -148,6 +155,46 @@ TEST(FirstRun, PathPrintsTheFileInUse) {
   const Result json = tree.run("--json - path");
   EXPECT_EQ(json.status, 2);
   EXPECT_EQ(json.out, "");
+}
+
+// Whatever stands where the per-user file should be is never replaced: a
+// command reads every value as 0.1 and says why in one line, and path
+// refuses it with that reason, as it does when there is no file at all.
+TEST(FirstRun, APlaceThatIsNoFile) {
+  struct Case {
+    const char* name;
+    std::function<void(Installed&)> setUp;
+    std::string reason;  // the end of the line on standard error
+  };
+  const Case cases[] = {
+      {"a folder", [](Installed& t) { std::filesystem::create_directories(t.perUser); }, ": Is a directory"},
+      {"a FIFO",
+       [](Installed& t) {
+         std::filesystem::create_directories(t.perUser.parent_path());
+         ASSERT_EQ(mkfifo(t.perUser.c_str(), 0600), 0);
+       },
+       ": Not a regular file"},
+      {"no example to make it from",
+       [](Installed& t) { std::filesystem::remove(t.dir.path() / "share/modalsynth/examples/modalsynth.txt"); },
+       ": No such file or directory)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Installed tree;
+    c.setUp(tree);
+    const Result sweep = tree.run("sweep", "LC_ALL=C.UTF-8");
+    EXPECT_EQ(sweep.status, 0);
+    EXPECT_EQ(testing::splitLines(sweep.err).size(), 1u) << sweep.err;
+    EXPECT_TRUE(sweep.err.ends_with(c.reason + "; every value is 0.1\n")) << sweep.err;
+    EXPECT_NE(sweep.err.find(tree.perUser.string()), std::string::npos) << sweep.err;
+    for (const char* quiet : {"", "-q "}) {
+      const Result path = tree.run(std::string(quiet) + "path", "LC_ALL=C.UTF-8");
+      EXPECT_EQ(path.status, 1);
+      EXPECT_EQ(path.out, "");
+      EXPECT_EQ(path.err, sweep.err.substr(0, sweep.err.size() - std::string("; every value is 0.1\n").size()) + "\n");
+    }
+    EXPECT_FALSE(std::filesystem::is_regular_file(tree.perUser));
+  }
 }
 
 // Programs that start at the same moment: one makes the file, every one

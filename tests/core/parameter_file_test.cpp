@@ -98,6 +98,61 @@ TEST(LookupEntry, GivesTheNamesAsTheFileSpellsThem) {
   EXPECT_FALSE(lookupEntry(missing, "Data", "x2").has_value());
 }
 
+// What a lookup tells beside the value: which part was missing.
+TEST(LookupIni, TellsAMissingSectionFromAMissingKeyAndAnEmptyValue) {
+  using Found = IniLookup::Found;
+  const std::tuple<const char*, std::string, Found, std::string> cases[] = {
+      {"found", "[data]\nx1=2\n", Found::Entry, "data"},
+      {"empty value", "[Data]\nx1=\n", Found::Entry, "Data"},
+      {"missing key, section spelled as in the file", "[DATA]\nx2=1\n[L1P]\n", Found::MissingKey, "DATA"},
+      {"missing key in the last section", "[L1P]\n[Data]\nx2=1\n", Found::MissingKey, "Data"},
+      {"missing section, spelled as asked", "[Other]\nx1=1\n", Found::MissingSection, "Data"},
+      {"a key outside any section", "x1=1\n", Found::MissingSection, "Data"},
+  };
+  for (const auto& [name, file, found, section] : cases) {
+    SCOPED_TRACE(name);
+    std::istringstream in(file);
+    const IniLookup lookup = lookupIni(in, "Data", "x1");
+    EXPECT_EQ(lookup.found, found);
+    EXPECT_EQ(lookup.entry.section, section);
+    EXPECT_EQ(lookup.entry.key, "x1");
+  }
+  TempDir dir;
+  EXPECT_EQ(ParameterFile(dir.path() / "none.txt").lookup("Data", "x1").found, Found::NoFile);
+}
+
+// A text with a UTF-16 byte-order mark reads as the text it encodes.
+TEST(LookupValue, Utf16WithItsMarkReadsAsItsText) {
+  auto utf16 = [](std::u16string_view text, bool little) {
+    std::string out = little ? "\xff\xfe" : "\xfe\xff";
+    for (char16_t unit : text) {
+      const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xff);
+      out += little ? low : high;
+      out += little ? high : low;
+    }
+    return out;
+  };
+  const std::tuple<const char*, std::u16string, std::string> cases[] = {
+      {"plain", u"[Data]\r\nx1=2.5\r\n", "2.5"},
+      {"Cyrillic and a pair of surrogates", u"[Data]\nx1=\u0436\U0001F600\n", "\xd0\xb6\xf0\x9f\x98\x80"},
+      {"a lone surrogate", u"[Data]\nx1=a" + std::u16string(1, char16_t(0xd800)) + u"b\n",
+       "a\xef\xbf\xbd"
+       "b"},
+      {"a lone high surrogate at the end", u"[Data]\nx1=a" + std::u16string(1, char16_t(0xd800)), "a\xef\xbf\xbd"},
+  };
+  for (const auto& [name, text, expected] : cases) {
+    for (bool little : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (little ? ", little endian" : ", big endian"));
+      EXPECT_EQ(lookup(utf16(text, little), "Data", "x1"), expected);
+      EXPECT_EQ(lookup(utf16(text, little) + "x", "Data", "x1"), expected);  // an odd last byte is dropped
+    }
+  }
+  // Bounded by the file's own bytes: a key past 64 MiB is not read.
+  const std::u16string filler(kMaxFileBytes / 2, u'\n');
+  EXPECT_EQ(lookup(utf16(u"[Data]" + filler + u"x1=5\n", true), "Data", "x1"), "");
+  EXPECT_EQ(lookup(utf16(u"[Data]" + filler.substr(0, filler.size() - 16) + u"x1=5\n", true), "Data", "x1"), "5");
+}
+
 // A line counts with its first 64 KiB, and only the first 64 MiB of a file
 // are read: each bound from both sides.
 TEST(LookupValueBounds, LinesAndFilesAreReadUpToTheirBounds) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -111,8 +112,16 @@ TEST(ParameterLocation, StartSituations) {
        Problem::NoExample, ""},
       {"folder not creatable", [](Tree& t) { t.dir.write("home", "a file where the home folder should be"); }, ".",
        Source::Missing, Problem::FolderNotMade, ""},
+      // Whatever stands at the per-user place is taken, never replaced:
+      // reading it then says why it cannot be read.
       {"per-user path is a folder", [](Tree& t) { std::filesystem::create_directories(t.places.perUser); }, ".",
-       Source::Missing, Problem::FileNotWritten, ""},
+       Source::PerUser, Problem::None, ""},
+      {"per-user path is a FIFO",
+       [](Tree& t) {
+         std::filesystem::create_directories(t.places.perUser.parent_path());
+         ASSERT_EQ(mkfifo(t.places.perUser.c_str(), 0600), 0);
+       },
+       ".", Source::PerUser, Problem::None, ""},
       {"no home folder", [](Tree& t) { t.places.perUser.clear(); }, ".", Source::Missing, Problem::NoHome, ""},
   };
   for (const Case& c : cases) {

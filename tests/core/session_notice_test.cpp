@@ -89,6 +89,11 @@ TEST(SessionNotice, ValuesThatAreNotNumbers) {
        ".",
        "Значение " + item("Data", "x1", std::string(20, 'a') + "…") +
            " — не число при десятичном разделителе «.»; вместо него взято 0.1."},
+      {"bytes that are not UTF-8 escaped (Windows-1251)",
+       {{"Data", "x1", "\xc1\xe0\xe9\xf2 \xd0\xb6"}},
+       ".",
+       "Значение " + item("Data", "x1", "\\xc1\\xe0\\xe9\\xf2 ж") +
+           " — не число при десятичном разделителе «.»; вместо него взято 0.1."},
       {"a long word cut after a whole character",
        {{"Data", "x1", std::string(39, 'x') + "ёёё"}},
        ".",
@@ -148,6 +153,76 @@ TEST(SessionNotice, WhereTheFileIs) {
             "Файл параметров не найден: нет /opt/m/bin/modalsynth.txt. Создать его из примера не удалось: "
             "неизвестна домашняя папка (HOME)" +
                 everyValue);
+}
+
+TEST(SessionNotice, ValuesNotGiven) {
+  using Reason = ValueNotRead::Reason;
+  const ValueNotRead noKey{"Data", "Ku", std::nullopt, Reason::MissingKey};
+  const ValueNotRead noSection{"L1P", "a2", std::nullopt, Reason::MissingSection};
+  const ValueNotRead empty{"Data", "x1", "", Reason::Empty};
+  const ValueNotRead notANumber{"Data", "x2", "0.5", Reason::NotANumber};
+  auto name = [](const char* section, const char* key) { return "[" + std::string(section) + "]" + kNbsp + key; };
+  struct Case {
+    const char* name;
+    std::vector<ValueNotRead> values;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a missing key",
+       {noKey},
+       "Значение " + name("Data", "Ku") + " не задано: в разделе нет такого ключа; вместо него взято 0.1."},
+      {"a missing section",
+       {noSection},
+       "Значение " + name("L1P", "a2") + " не задано: в файле нет раздела [L1P]; вместо него взято 0.1."},
+      {"an empty value",
+       {empty},
+       "Значение " + name("Data", "x1") + " не задано: значение пустое; вместо него взято 0.1."},
+      {"several not given",
+       {noKey, noSection, empty},
+       "Не заданы значения: " + name("Data", "Ku") + " (нет ключа), " + name("L1P", "a2") + " (нет раздела [L1P]), " +
+           name("Data", "x1") + " (пусто); вместо них взято 0.1."},
+      {"mixed with one that is not a number, counted",
+       {notANumber, noKey, noSection, empty, noKey},
+       "Не заданы или не являются числами 5 значений; вместо них взято 0.1: " + item("Data", "x2", "0.5") +
+           " (не число при разделителе «,»), " + name("Data", "Ku") + " (нет ключа), " + name("L1P", "a2") +
+           " (нет раздела [L1P]) и ещё 2. Похоже, числа в файле записаны с разделителем «.», а региональные "
+           "настройки требуют «,»."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(loadNotice(at(Source::Beside), FileTrouble{}, c.values, ","), c.expected);
+  }
+}
+
+TEST(SessionNotice, AFileWithoutAnyKeyOverflowAndTheDegree) {
+  SessionResult result;
+  result.origin = at(Source::Beside);
+  result.decimalSeparator = ",";
+  result.valuesNotRead.assign(13, ValueNotRead{"Data", "x1", std::nullopt, ValueNotRead::Reason::MissingSection});
+  const std::string head = "В файле параметров /opt/m/bin/modalsynth.txt не найдено ни одного значения: ";
+  for (const auto& [shape, words] : std::vector<std::pair<TextShape, std::string>>{
+           {TextShape::Empty, "файл пуст"},
+           {TextShape::NoSections, "в нём нет ни одного раздела INI вида [Data]"},
+           {TextShape::Utf16WithoutMark,
+            "похоже, он записан в кодировке UTF-16 без метки порядка байтов (сохраните его в UTF-8)"},
+           {TextShape::Binary, "похоже, это не текстовый файл"},
+           {TextShape::Ini, "в нём нет ключей разделов [Data], [L1P] и [alfa]"}}) {
+    result.noValueFound = shape;
+    EXPECT_EQ(sessionNotice(result), head + words + ". Все значения приняты равными 0.1.");
+  }
+
+  SessionResult overflow;
+  overflow.origin = at(Source::Beside);
+  overflow.overflowingValue = ValueText{"DATA", "Ku", "1e39"};
+  EXPECT_EQ(sessionNotice(overflow),
+            "Значение " + item("DATA", "Ku", "1e39") + " выходит за пределы чисел одинарной точности; расчет прерван.");
+
+  SessionResult degree;
+  degree.origin = at(Source::Beside);
+  degree.decimalSeparator = ",";
+  degree.typedDegree = "1.46";
+  degree.degreeWithSeparator = "1,46";
+  EXPECT_EQ(sessionNotice(degree), "Десятичный разделитель здесь — «,»: «1.46» → «1,46».");
 }
 
 }  // namespace

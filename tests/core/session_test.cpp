@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "chart/chart_data.h"
@@ -19,6 +21,12 @@ namespace {
 using testing::CapturedReport;
 using testing::TempDir;
 using End = SessionResult::End;
+
+// The bytes of a literal, NULs included.
+template <std::size_t N>
+std::string bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
 
 std::string example() {
   std::ifstream in(MODALSYNTH_SOURCE_DIR "/examples/modalsynth.txt", std::ios::binary);
@@ -123,17 +131,132 @@ TEST(Session, HowACommandEnds) {
 }
 
 TEST(Session, ValuesNotReadAreNamedAsTheFileSpellsThem) {
-  const Outcome r =
-      run(ParameterSource::text("[DATA]\nx1 = 'abc'\nKU=1,5\n[alfa]\nalfa1=1\nalfa2=1.05\nalfastep=0.01\n", "t"),
-          SessionCommand::Sweep);
-  ASSERT_EQ(r.result.valuesNotRead.size(), 2u);
-  EXPECT_EQ(r.result.valuesNotRead[0].section, "DATA");
-  EXPECT_EQ(r.result.valuesNotRead[0].key, "x1");
-  EXPECT_EQ(r.result.valuesNotRead[0].text, "abc");
-  EXPECT_EQ(r.result.valuesNotRead[1].key, "KU");
-  EXPECT_EQ(r.result.valuesNotRead[1].text, "1,5");
-  EXPECT_EQ(r.result.valuesNotRead[1].reason, ValueNotRead::Reason::NotANumber);
+  using Reason = ValueNotRead::Reason;
+  const Outcome r = run(ParameterSource::text("[DATA]\nx1 = 'abc'\nKU=1,5\nx2=\nx3=''\nf0=1\nKf=1\npart=0.05\n"
+                                              "[alfa]\nalfa1=1\nalfa2=1.05\nalfastep=0.01\n",
+                                              "t"),
+                        SessionCommand::Sweep);
+  struct Expected {
+    std::string section, key;
+    std::optional<std::string> text;
+    Reason reason;
+  };
+  const std::vector<Expected> expected = {
+      {"DATA", "x1", "abc", Reason::NotANumber},
+      {"DATA", "x2", "", Reason::Empty},
+      {"DATA", "x3", "", Reason::Empty},
+      {"DATA", "KU", "1,5", Reason::NotANumber},
+      {"DATA", "u0", std::nullopt, Reason::MissingKey},  // the section as the file spells it
+      {"L1P", "a2", std::nullopt, Reason::MissingSection},
+      {"L1P", "a1", std::nullopt, Reason::MissingSection},
+  };
+  ASSERT_EQ(r.result.valuesNotRead.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].key);
+    const ValueNotRead& value = r.result.valuesNotRead[i];
+    EXPECT_EQ(value.section, expected[i].section);
+    EXPECT_EQ(value.key, expected[i].key);
+    EXPECT_EQ(value.text, expected[i].text);
+    EXPECT_EQ(value.reason, expected[i].reason);
+    EXPECT_EQ(value.standIn, 0.1);
+  }
+  EXPECT_FALSE(r.result.noValueFound.has_value());
   EXPECT_EQ(r.result.end, End::Completed);
+  // Values not given still read as 0.1, and the report shows it.
+  EXPECT_EQ(r.lines.at(1),
+            "x1=0.100 x2=0.100 x3=0.100 f0=1.000 Ku=0.100 Kf=1.000 part=0.050 u0=0.100 a2=0.100 a1=0.100");
+}
+
+// A file without a single one of the keys: what it looks like, once.
+TEST(Session, AFileWithoutAnyKeySaysWhatItLooksLike) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::optional<TextShape> shape;
+  };
+  const Case cases[] = {
+      {"empty", "", TextShape::Empty},
+      {"blank lines", "\n \r\n\t\n", TextShape::Empty},
+      {"no sections", "x1=1\nKu=2\n", TextShape::NoSections},
+      {"other sections", "[General]\nname=x\n", TextShape::Ini},
+      {"our sections without keys", "[Data]\n[L1P]\n[alfa]\n", TextShape::Ini},
+      {"UTF-16 without its mark", bytes("[\0D\0a\0t\0a\0]\0\n\0x\0\x31\0=\0\x31\0\n\0"), TextShape::Utf16WithoutMark},
+      {"UTF-16 big endian without its mark", bytes("\0[\0D\0a\0t\0a\0]\0\n"), TextShape::Utf16WithoutMark},
+      {"binary",
+       bytes("\x7f"
+             "ELF\2\1\1\0\0\0\0\0\0\0\0\0\3\0>\0"),
+       TextShape::Binary},
+      {"one key is enough", "[alfa]\nalfa1=1\n", std::nullopt},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = run(ParameterSource::namedFile(dir.write("p.txt", c.text)), SessionCommand::Sweep);
+    EXPECT_EQ(r.result.noValueFound, c.shape);
+    EXPECT_EQ(r.result.valuesNotRead.size(), c.shape ? 13u : 12u);
+  }
+  // No file at all: its own trouble tells, and no value is listed.
+  const Outcome none =
+      run(ParameterSource::copyOfExample(dir.path() / "no-example.txt", dir.path() / "nowhere" / "x" / "m.txt"),
+          SessionCommand::Sweep);
+  EXPECT_EQ(none.result.origin.kind, ParameterOrigin::Kind::Missing);
+  EXPECT_TRUE(none.result.valuesNotRead.empty());
+  EXPECT_FALSE(none.result.noValueFound.has_value());
+}
+
+// A file with a UTF-16 byte-order mark computes as the same text in UTF-8.
+TEST(Session, AUtf16FileComputesAsTheSameTextInUtf8) {
+  auto utf16 = [](const std::string& ascii, bool little) {
+    std::string out = little ? std::string("\xff\xfe") : std::string("\xfe\xff");
+    for (char c : ascii) {
+      out += little ? c : '\0';
+      out += little ? '\0' : c;
+    }
+    return out;
+  };
+  const std::string text = example();
+  TempDir dir;
+  const Outcome utf8 = run(ParameterSource::namedFile(dir.write("u8.txt", text)), SessionCommand::Sweep);
+  for (bool little : {true, false}) {
+    SCOPED_TRACE(little ? "little endian" : "big endian");
+    const Outcome r = run(ParameterSource::namedFile(dir.write("u16.txt", utf16(text, little))), SessionCommand::Sweep);
+    EXPECT_EQ(r.lines, utf8.lines);
+    EXPECT_TRUE(r.result.valuesNotRead.empty());
+  }
+  // A value in UTF-16 keeps its characters: Cyrillic, and a pair of
+  // surrogates.
+  const std::string cyrillic = bytes("\xff\xfe[\0D\0a\0t\0a\0]\0\n\0x\0\x31\0=\0\x41\x04\x3d\xd8\x00\xde\n\0");
+  const Outcome r = run(ParameterSource::namedFile(dir.write("c.txt", cyrillic)), SessionCommand::Sweep);
+  ASSERT_FALSE(r.result.valuesNotRead.empty());
+  EXPECT_EQ(r.result.valuesNotRead[0].text, "\xd1\x81\xf0\x9f\x98\x80");
+}
+
+TEST(Session, WhatEndedACommandIsNamed) {
+  TempDir dir;
+  for (const auto& [text, section, key, value] : {std::tuple{"[Data]\nKu=1e39\n", "Data", "Ku", "1e39"},
+                                                  {"[data]\nx1=2\n[L1P]\na2 = 1e400\n", "L1P", "a2", "1e400"}}) {
+    SCOPED_TRACE(text);
+    const Outcome r = run(ParameterSource::namedFile(dir.write("p.txt", text)), SessionCommand::Sweep);
+    ASSERT_TRUE(r.result.overflowingValue.has_value());
+    EXPECT_EQ(r.result.overflowingValue->section, section);
+    EXPECT_EQ(r.result.overflowingValue->key, key);
+    EXPECT_EQ(r.result.overflowingValue->value, value);
+    EXPECT_EQ(r.result.error, "Floating point overflow");
+  }
+  // A typed degree written with the other separator.
+  const std::filesystem::path good = dir.write("good.txt", example());
+  for (const auto& [typed, before, suggestion] : {std::tuple{"1,46", true, "1.46"},
+                                                  {"1,46", false, "1.46"},
+                                                  {"-1,5e1", true, "-1.5e1"},
+                                                  {"1,2,3", true, ""},
+                                                  {"abc", true, ""},
+                                                  {"", true, ""}}) {
+    SCOPED_TRACE(typed);
+    const Outcome r = run(ParameterSource::namedFile(good), SessionCommand::Coefficients, typed, before);
+    EXPECT_EQ(r.result.end, End::NotANumber);
+    EXPECT_EQ(r.result.degreeWithSeparator, suggestion);
+    EXPECT_EQ(r.result.typedDegree, typed);
+  }
 }
 
 }  // namespace

@@ -132,6 +132,33 @@ class ChartViewTest : public QObject {
     }
   }
 
+  // --alfa draws that range, the value axes fitted to the points in it as
+  // the zoom fits them: the example's e runs up to about 1200 over the whole
+  // sweep, and from 1.6 to 1.95 between alfa 1.2 and 2.
+  void plotExportOfAnAlfaRange() {
+    QTemporaryDir dir;
+    const QString params = MODALSYNTH_SOURCE_DIR "/examples/modalsynth.txt";
+    auto labels = [&](const QStringList& options) {
+      QProcess cli;
+      cli.setEnvironment(QProcess::systemEnvironment() << "LC_ALL=C");
+      cli.start(MODALSYNTH_CLI,
+                QStringList{"--params", params, "sweep", "--plot", dir.filePath("chart.svg")} + options);
+      cli.waitForFinished(60000);
+      QFile svg(dir.filePath("chart.svg"));
+      QStringList texts;
+      if (cli.exitCode() != 0 || !svg.open(QIODevice::ReadOnly)) return texts;
+      static const QRegularExpression text(R"(>([^<]*)</text>)");
+      for (const QRegularExpressionMatch& m : text.globalMatch(QString::fromUtf8(svg.readAll())))
+        texts << m.captured(1).trimmed();
+      return texts;
+    };
+    const QStringList whole = labels({});
+    QVERIFY2(whole.contains("1200") && whole.contains("3.5"), qPrintable(whole.join(' ')));
+    const QStringList range = labels({"--alfa", "1.2:2"});
+    for (const char* label : {"1.2", "2.0", "1.6", "1.9"}) QVERIFY2(range.contains(label), qPrintable(range.join(' ')));
+    QVERIFY2(!range.contains("1200") && !range.contains("3.5"), qPrintable(range.join(' ')));
+  }
+
   // The SVG, drawn by another renderer, shows the title as the PNG does: the
   // heading's ink about as wide.
   void svgTextRendersAsInThePng() {

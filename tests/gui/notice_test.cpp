@@ -421,7 +421,9 @@ class NoticeTest : public QObject {
   // A notice while one is shown: the window makes room for the new text. At
   // any width the notice's text shows whole.
   void aSecondNoticeGetsRoomToo() {
-    writeParameters("[Data]\nx2=zwei\n");
+    writeParameters(
+        "[Data]\nx1=1e-1\nx2=zwei\nx3=1e-1\nf0=1e-1\nKu=1e-1\nKf=1e-1\npart=1e-1\nu0=1e-1\n[L1P]\na2=1e-1\na1=1e-1\n"
+        "[alfa]\nalfa1=1e-1\nalfa2=1e-1\nalfastep=1e-1\n");
     auto form = openWindow();
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     QVERIFY(!form->NoticeBar1->isHidden());
@@ -430,6 +432,7 @@ class NoticeTest : public QObject {
     std::string seven = "[Data]\n";
     for (const std::string key : {"x1", "x2", "x3", "f0", "Ku", "Kf", "part"})
       seven += key + "=not a number but a long text about " + key + ", longer than a notice shows\n";
+    seven += "u0=1e-1\n[L1P]\na2=1e-1\na1=1e-1\n[alfa]\nalfa1=1e-1\nalfa2=1e-1\nalfastep=1e-1\n";
     writeParameters(seven);
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     QVERIFY2(form->NoticeBar1->text().startsWith(u8("7 значений")), qPrintable(form->NoticeBar1->text()));

@@ -41,7 +41,9 @@ endforeach()
 if(MAN_PAGES)
   execute_process(COMMAND gzip -dc "${root}/share/man/man1/modalsynth-cli.1.gz" OUTPUT_VARIABLE page
                   RESULT_VARIABLE status)
-  foreach(text "JSON OUTPUT" ".SH FILES" "Exit status" "modalsynth.txt" "\\-\\-json" "decimal separator")
+  # A path stays whole: on one line of the page, which hyphenates no word.
+  foreach(text "JSON OUTPUT" ".SH FILES" "Exit status" "modalsynth.txt" "\\-\\-json" "decimal separator"
+          "values_not_read" "\n~/.config/modalsynth/modalsynth.txt when" "\n.nh\n")
     string(FIND "${page}" "${text}" at)
     if(NOT status EQUAL 0 OR at EQUAL -1)
       fail("modalsynth-cli(1) lacks \"${text}\"")
@@ -67,6 +69,9 @@ endif()
 # once and reports what the example gives. A file beside the programs, as an
 # earlier install left it, is read instead and stays.
 file(READ "${GOLDEN}" golden)
+# A file beside the programs, every key given so that it reads without a word.
+set(beside_file "[Data]\nx1=1\nx2=1\nx3=1\nf0=1\nKu=1\nKf=1\npart=1\nu0=1\n[L1P]\na2=1\na1=1\n[alfa]\nalfa1=1\nalfa2=2\nalfastep=1\n")
+
 function(check_first_run root)
   if(EXISTS "${root}/bin/modalsynth.txt")
     fail("${root}/bin/modalsynth.txt: nothing goes beside the programs")
@@ -102,7 +107,7 @@ function(check_first_run root)
     endif()
   endwhile()
 
-  file(WRITE "${root}/bin/modalsynth.txt" "[Data]\nKu=1\n")
+  file(WRITE "${root}/bin/modalsynth.txt" "${beside_file}")
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env HOME=${WORK}/home-C.UTF-8 LC_ALL=C.UTF-8
                           "${root}/bin/modalsynth-cli" coefficients 2
                   RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE errors)
@@ -134,7 +139,7 @@ endif()
 check_first_run("${prefix}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}" OUTPUT_QUIET)
 file(READ "${prefix}/bin/modalsynth.txt" kept)
-if(NOT kept STREQUAL "[Data]\nKu=1\n")
+if(NOT kept STREQUAL beside_file)
   fail("a reinstall changed ${prefix}/bin/modalsynth.txt")
 endif()
 file(REMOVE_RECURSE "${WORK}")

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -138,6 +139,45 @@ std::string checkCoefficients(const Json& doc, const std::vector<std::string>& r
   return {};
 }
 
+// Each value read as 0.1 instead: its names, its text where there is one,
+// and a reason; in the order the load reads them, each key once; the input
+// is 0.1 where the load completed.
+std::string checkValuesNotRead(const Json& doc) {
+  static constexpr const char* kKeys[] = {"x1", "x2", "x3", "f0",    "Ku",    "Kf",      "part",
+                                          "u0", "a2", "a1", "alfa1", "alfa2", "alfastep"};
+  const Json& values = doc.at("values_not_read");
+  if (!values.is_array()) return "values_not_read is not a list";
+  if (doc.at("parameter_file").is_null() && !values.empty()) return "values not read without a parameter file";
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return s;
+  };
+  std::size_t next = 0;  // the first key a value may name
+  for (const Json& value : values) {
+    if (!value.is_object() || value.size() != 4) return "a value not read is not {section, key, text, reason}";
+    const std::string key = lower(value.at("key").get<std::string>());
+    (void)value.at("section").get<std::string>();
+    std::size_t at = next;
+    while (at < std::size(kKeys) && lower(kKeys[at]) != key) ++at;
+    if (at == std::size(kKeys)) return "values_not_read names \"" + key + "\" out of order or twice";
+    next = at + 1;
+    const std::string reason = value.at("reason").get<std::string>();
+    const Json& text = value.at("text");
+    if (reason == "missing_section" || reason == "missing_key") {
+      if (!text.is_null()) return "a missing value with a text";
+    } else if (reason == "empty") {
+      if (text != "") return "an empty value with a text";
+    } else if (reason == "not_a_number") {
+      if (!text.is_string() || text == "") return "a value that is not a number without its text";
+    } else {
+      return "a value not read for the reason \"" + reason + "\"";
+    }
+    if (const Json& p = doc.at("parameters"); !p.is_null() && p.at(kKeys[at]).get<float>() != 0.1f)
+      return "a value not read is not 0.1";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string checkJsonDocument(const std::string& document, const std::vector<std::string>& report) {
@@ -166,6 +206,7 @@ std::string checkJsonDocument(const std::string& document, const std::vector<std
     } else if (doc.at("error").is_null()) {
       return "a failed load without an error";
     }
+    if (std::string problem = checkValuesNotRead(doc); !problem.empty()) return problem;
     return command == "sweep" ? checkSweep(doc, report) : checkCoefficients(doc, report);
   } catch (const nlohmann::json::exception& e) {
     return std::string("the document lacks a field: ") + e.what();

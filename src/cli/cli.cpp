@@ -14,7 +14,7 @@
 #include "report/messages.h"
 #include "report/number_text.h"
 #include "report/shown_text.h"
-#include "session/chart_texts.h"
+#include "session/chart_words.h"
 #include "session/sweep_csv.h"
 
 namespace modalsynth::cli {

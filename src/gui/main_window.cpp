@@ -28,7 +28,7 @@
 #include "gui/file_opener.h"
 #include "gui/notice_bar.h"
 #include "report/messages.h"
-#include "session/chart_texts.h"
+#include "session/chart_words.h"
 #include "session/notice.h"
 
 TForm1* Form1 = nullptr;

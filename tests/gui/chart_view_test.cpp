@@ -16,7 +16,7 @@
 #include <cmath>
 
 #include "chartview/chart_view.h"
-#include "session/chart_texts.h"
+#include "session/chart_words.h"
 
 using namespace modalsynth;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "session/chart_texts.h"
+#include "session/chart_words.h"
 
 #include "report/messages.h"
 #include "report/report_log.h"

@@ -88,21 +88,23 @@ class BigUnsigned {
   }
 };
 
-}  // namespace
-
-std::optional<SoftExtended> SoftExtended::fromDecimal(std::string_view text) {
-  std::size_t i = 0;
-  const std::size_t n = text.size();
+// A decimal number's sign, significant digits (at most kMaxDigits of them;
+// any non-zero digit beyond stands as one more 1, which keeps every rounding
+// decision) and the power of ten that scales them.
+struct DecimalDigits {
   bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  const std::uint16_t signBits = negative ? 0x8000 : 0;
-
-  // Significant digits (at most kMaxDigits of them; any non-zero digit beyond
-  // stands as one more 1, which keeps every rounding decision) and the power
-  // of ten that scales them.
-  constexpr std::size_t kMaxDigits = 20000;
   std::string digits;
   long long scale = 0;
+};
+
+// The digits of a text: optional sign, digits with at most one point, an
+// optional exponent; nullopt for anything else.
+std::optional<DecimalDigits> scanDecimal(std::string_view text) {
+  constexpr std::size_t kMaxDigits = 20000;
+  DecimalDigits d;
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  if (i < n && (text[i] == '+' || text[i] == '-')) d.negative = text[i++] == '-';
   bool anyDigit = false;
   bool dropped = false;
   bool point = false;
@@ -114,16 +116,16 @@ std::optional<SoftExtended> SoftExtended::fromDecimal(std::string_view text) {
     }
     if (c < '0' || c > '9') break;
     anyDigit = true;
-    if (c == '0' && digits.empty()) {
-      if (point) --scale;
+    if (c == '0' && d.digits.empty()) {
+      if (point) --d.scale;
       continue;
     }
-    if (digits.size() < kMaxDigits) {
-      digits.push_back(c);
-      if (point) --scale;
+    if (d.digits.size() < kMaxDigits) {
+      d.digits.push_back(c);
+      if (point) --d.scale;
     } else {
       if (c != '0') dropped = true;
-      if (!point) ++scale;
+      if (!point) ++d.scale;
     }
   }
   if (!anyDigit) return std::nullopt;
@@ -137,24 +139,18 @@ std::optional<SoftExtended> SoftExtended::fromDecimal(std::string_view text) {
       if (text[i] < '0' || text[i] > '9') return std::nullopt;
       if (e < 1000000000) e = e * 10 + (text[i] - '0');
     }
-    scale += expNegative ? -e : e;
+    d.scale += expNegative ? -e : e;
   }
   if (i != n) return std::nullopt;
-  if (digits.empty()) return SoftExtended(0, signBits);
   if (dropped) {
-    digits.push_back('1');
-    --scale;
+    d.digits.push_back('1');
+    --d.scale;
   }
+  return d;
+}
 
-  // The leading digit's decimal exponent bounds the magnitude: the largest
-  // finite value is about 1.19e4932, half the smallest subnormal 1.82e-4951.
-  const long long lead = scale + static_cast<long long>(digits.size()) - 1;
-  if (lead > 4933) {
-    soft::stickyFlags |= soft::kOverflow;
-    return infinity(negative);
-  }
-  if (lead < -4952) return SoftExtended(0, signBits);
-
+// The digits as a big integer.
+BigUnsigned bigOfDigits(const std::string& digits) {
   BigUnsigned value;
   for (std::size_t k = 0; k < digits.size(); k += 9) {
     std::uint32_t chunk = 0, factor = 1;
@@ -164,9 +160,14 @@ std::optional<SoftExtended> SoftExtended::fromDecimal(std::string_view text) {
     }
     value.mulAdd(factor, chunk);
   }
-  BigUnsigned power;  // 5^|scale|
+  return value;
+}
+
+// 5^k.
+BigUnsigned powerOfFive(long long k) {
+  BigUnsigned power;
   power.w.push_back(1);
-  for (long long k = scale < 0 ? -scale : scale; k > 0; k -= 13) {
+  for (; k > 0; k -= 13) {
     std::uint32_t factor = 1220703125u;  // 5^13
     if (k < 13) {
       factor = 1;
@@ -174,28 +175,31 @@ std::optional<SoftExtended> SoftExtended::fromDecimal(std::string_view text) {
     }
     power.mulAdd(factor, 0);
   }
+  return power;
+}
 
-  if (scale >= 0) {
-    // digits · 5^scale · 2^scale, exactly.
-    BigUnsigned product;
-    product.w.assign(value.w.size() + power.w.size(), 0);
-    for (std::size_t a = 0; a < value.w.size(); ++a) {
-      std::uint64_t carry = 0;
-      for (std::size_t b = 0; b < power.w.size(); ++b) {
-        const std::uint64_t t = static_cast<std::uint64_t>(value.w[a]) * power.w[b] + product.w[a + b] + carry;
-        product.w[a + b] = static_cast<std::uint32_t>(t);
-        carry = t >> 32;
-      }
-      product.w[a + power.w.size()] = static_cast<std::uint32_t>(carry);
+// value · 5^scale · 2^scale, exactly, rounded once.
+SoftExtended scaledUp(bool negative, const BigUnsigned& value, const BigUnsigned& power, long long scale) {
+  BigUnsigned product;
+  product.w.assign(value.w.size() + power.w.size(), 0);
+  for (std::size_t a = 0; a < value.w.size(); ++a) {
+    std::uint64_t carry = 0;
+    for (std::size_t b = 0; b < power.w.size(); ++b) {
+      const std::uint64_t t = static_cast<std::uint64_t>(value.w[a]) * power.w[b] + product.w[a + b] + carry;
+      product.w[a + b] = static_cast<std::uint32_t>(t);
+      carry = t >> 32;
     }
-    product.trim();
-    int shifted = 0;
-    const soft::u128 top = product.top128(shifted);
-    return soft::roundPack(negative, top, static_cast<int>(scale) + shifted + 16383 + 127);
+    product.w[a + power.w.size()] = static_cast<std::uint32_t>(carry);
   }
+  product.trim();
+  int shifted = 0;
+  const soft::u128 top = product.top128(shifted);
+  return soft::roundPack(negative, top, static_cast<int>(scale) + shifted + 16383 + 127);
+}
 
-  // digits · 2^scale / 5^-scale: a quotient of 125 to 127 bits and the
-  // remainder as sticky.
+// value · 2^scale / 5^-scale: a quotient of 125 to 127 bits and the
+// remainder as sticky, rounded once.
+SoftExtended scaledDown(bool negative, BigUnsigned value, BigUnsigned power, long long scale) {
   const int shift = power.bitLength() - value.bitLength() + 126;
   if (shift > 0)
     value.shiftLeft(shift);
@@ -214,6 +218,29 @@ std::optional<SoftExtended> SoftExtended::fromDecimal(std::string_view text) {
   }
   if (!value.isZero()) quotient |= 1;
   return soft::roundPack(negative, quotient, static_cast<int>(scale) - shift + 16383 + 127);
+}
+
+}  // namespace
+
+std::optional<SoftExtended> SoftExtended::fromDecimal(std::string_view text) {
+  const std::optional<DecimalDigits> d = scanDecimal(text);
+  if (!d) return std::nullopt;
+  const std::uint16_t signBits = d->negative ? 0x8000 : 0;
+  if (d->digits.empty()) return SoftExtended(0, signBits);
+
+  // The leading digit's decimal exponent bounds the magnitude: the largest
+  // finite value is about 1.19e4932, half the smallest subnormal 1.82e-4951.
+  const long long lead = d->scale + static_cast<long long>(d->digits.size()) - 1;
+  if (lead > 4933) {
+    soft::stickyFlags |= soft::kOverflow;
+    return infinity(d->negative);
+  }
+  if (lead < -4952) return SoftExtended(0, signBits);
+
+  const BigUnsigned value = bigOfDigits(d->digits);
+  const BigUnsigned power = powerOfFive(d->scale < 0 ? -d->scale : d->scale);
+  return d->scale >= 0 ? scaledUp(d->negative, value, power, d->scale)
+                       : scaledDown(d->negative, value, power, d->scale);
 }
 
 }  // namespace modalsynth

@@ -7,25 +7,14 @@
 //   node web/tests/chart.test.mjs
 //
 // Loads the page's module from build-web/www/ (scripts/web build), or from
-// the folder CHART_MODULE_DIR names. CHROMIUM names the browser (/usr/bin/chromium by
+// the folder CHART_MODULE_DIR names. MODALSYNTH_CHROMIUM names the browser (/usr/bin/chromium by
 // default). Prints "N passed, N failed" and exits non-zero on a failure.
 
-import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
+import { existsSync, readFileSync, statSync } from "node:fs";
 import { createServer } from "node:http";
-import { tmpdir } from "node:os";
 import { dirname, extname, join, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
-import { createRequire } from "node:module";
-
-// puppeteer-core from the page's node_modules, else from NODE_PATH (which
-// only require() reads).
-let puppeteer;
-try {
-  puppeteer = (await import("puppeteer-core")).default;
-} catch (error) {
-  if (error.code !== "ERR_MODULE_NOT_FOUND") throw error;
-  puppeteer = createRequire(import.meta.url)("puppeteer-core");
-}
+import { launchBrowser } from "./browser.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 
@@ -58,29 +47,12 @@ await new Promise((done) => server.listen(0, "127.0.0.1", done));
 const moduleFile = process.env.CHART_MODULE_FILE || "modalsynth.js";
 const pageUrl = `http://127.0.0.1:${server.address().port}/web/tests/chart_test_page.html?module=/module/${moduleFile}`;
 
-const profile = mkdtempSync(join(tmpdir(), "chart-test-"));
-const launch = () => puppeteer.launch({
-  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-  headless: true,
-  userDataDir: profile,
-  args: [
-    "--no-sandbox",
-    "--headless",
-    "--disable-gpu",
-    "--disable-quic",
-    "--no-first-run",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-  ],
-});
 let browser;
 try {
-  browser = await launch();
+  browser = await launchBrowser();
 } catch (error) {
   console.log(`the browser did not start: ${error.message}`);
   server.close();
-  rmSync(profile, { recursive: true, force: true });
   console.log("0 passed, 1 failed");
   process.exit(1);
 }
@@ -567,6 +539,5 @@ for (const c of cases) {
 for (const f of figures) console.log(`figure: ${f}`);
 await browser.close();
 server.close();
-if (!process.env.CHART_KEEP_PROFILE) rmSync(profile, { recursive: true, force: true });
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

@@ -45,7 +45,7 @@ Outcome run(const ParameterSource& source, SessionCommand command, const std::st
             bool refuseDegreeBeforeLoad = false) {
   SessionRequest request;
   request.source = source;
-  request.decimalSeparator = ".";
+  request.decimalSeparator = std::string(1, '.');  // (GCC 12 warns of a false overlap at = ".")
   request.command = command;
   request.typedDegree = degree;
   request.refuseDegreeBeforeLoad = refuseDegreeBeforeLoad;

@@ -70,6 +70,10 @@ endif()
 # The programs are built with the distribution's hardening and stripped of
 # the sections Debian strips (no hardening-no-*, no binary-has-unneeded-section).
 set(accepted package-contains-documentation-outside-usr-share-doc)
+# A build without the hardening (the sanitizers' build) is judged on the rest.
+if(NOT HARDENED)
+  list(APPEND accepted hardening-no-bindnow hardening-no-fortify-functions)
+endif()
 execute_process(COMMAND "${LINTIAN}" --fail-on error --display-info --pedantic "${packages}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE verdict ERROR_VARIABLE verdict)
 message(STATUS "lintian:\n${verdict}")

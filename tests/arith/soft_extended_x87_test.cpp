@@ -129,7 +129,7 @@ class Operands {
     const std::uint16_t sign = (bits() & 1) ? 0x8000 : 0;
     switch (below(44)) {
       case 40:  // an unnormal: the integer bit clear with an exponent in range
-        return {significand() >> (1 + below(64)), static_cast<std::uint16_t>(sign | (1 + below(0x7FFE)))};
+        return {significand() >> (1 + below(63)), static_cast<std::uint16_t>(sign | (1 + below(0x7FFE)))};
       case 41:  // a pseudo-infinity or a pseudo-NaN: the integer bit clear at the top exponent
         return {below(4) == 0 ? 0 : bits() >> 1, static_cast<std::uint16_t>(sign | 0x7FFF)};
       case 42:  // a pseudo-denormal: exponent 0 with the integer bit set

@@ -147,7 +147,14 @@ TEST(Cli, ExitStatusAndMessages) {
       {"sweep --plot x.png --size 199x150", 2, "modalsynth-cli: --size takes WxH from 200x150", 0},
       {"sweep --plot x.png --size 200x149", 2, "modalsynth-cli: --size takes WxH from 200x150", 0},
       {"sweep --plot x.png --size 8193x337", 2, "modalsynth-cli: --size takes WxH from 200x150", 0},
+  // The upper end is taken: the chart is drawn, or where this build has
+  // no chart view that is the one complaint.
+#ifdef MODALSYNTH_WINDOW
       {"--params " + file + " sweep --plot " + (dir.path() / "wide.png").string() + " --size 8192x150", 0, "", 3},
+#else
+      {"--params " + file + " sweep --plot " + (dir.path() / "wide.png").string() + " --size 8192x150", 2,
+       "modalsynth-cli: this build has no chart view", 0},
+#endif
       // An alfa range for the chart: FROM below TO, with --plot only.
       {"sweep --alfa 1:2", 2, "modalsynth-cli: --alfa goes with --plot\n", 0},
       {"sweep --plot x.png --alfa 2:1", 2, "modalsynth-cli: --alfa takes FROM:TO, FROM below TO", 0},

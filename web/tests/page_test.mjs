@@ -77,6 +77,13 @@ async function downloaded(name) {
   throw new Error(`no download ${name}`);
 }
 
+// The tool's error (exit status 1): its last line on standard error that is
+// not one of its own notes ("modalsynth-cli: ...", such as the line naming
+// an overflowing value).
+function toolErrorLine(stderr) {
+  return linesOf(stderr).filter((line) => !line.startsWith("modalsynth-cli: ")).at(-1) ?? "";
+}
+
 // Presses a button and waits for the command to write its last line
 // (#report's aria-busy back to "false"); returns the lines it added and the
 // error dialog's text ("" when it did not open), closing the dialog.
@@ -130,8 +137,7 @@ async function compareFile(page, file, separator, { csv = false, degrees = [] } 
   const sweep = await press(page, "sweep");
   const expected = cli(["--params", file, "sweep"], separator);
   same(`sweep report: ${name}`, sweep.lines.join("\n"), linesOf(expected.stdout).join("\n"));
-  // The tool's error (exit status 1) is its last line on standard error.
-  const toolError = expected.status === 1 ? linesOf(expected.stderr).at(-1) : "";
+  const toolError = expected.status === 1 ? toolErrorLine(expected.stderr) : "";
   same(`sweep error dialog: ${name}`, sweep.error, toolError);
   if (csv && !sweep.error) {
     await page.click("#csv");
@@ -144,7 +150,7 @@ async function compareFile(page, file, separator, { csv = false, degrees = [] } 
     const result = await press(page, "coefficients");
     const tool = cli(["--params", file, "coefficients", degree], separator);
     same(`coefficients ${degree}: ${name}`, result.lines.join("\n"), linesOf(tool.stdout).join("\n"));
-    same(`coefficients ${degree} error: ${name}`, result.error, tool.status === 1 ? linesOf(tool.stderr).at(-1) : "");
+    same(`coefficients ${degree} error: ${name}`, result.error, tool.status === 1 ? toolErrorLine(tool.stderr) : "");
   }
 }
 

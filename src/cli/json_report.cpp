@@ -31,6 +31,8 @@ std::string_view endName(SweepResult::End end) {
       return "no_degree";
     case SweepResult::End::Error:
       return "error";
+    case SweepResult::End::Stopped:
+      return "stopped";
   }
   return "error";
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/session.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -234,6 +236,46 @@ std::string degreeWithSeparator(const std::string& typed, const std::string& sep
 
 }  // namespace
 
+KnownDegrees evaluateSweepShare(const SessionRequest& request, std::uint32_t first, std::uint32_t count,
+                                const std::function<void(std::uint32_t evaluated)>& onProgress) {
+  SessionResult r;
+  r.decimalSeparator = request.decimalSeparator.empty() ? regionalDecimalSeparator() : request.decimalSeparator;
+  const ParameterFile file = locate(request.source, r);
+  if (request.source.kind() == ParameterSource::Kind::Named && r.unreadable) return {};
+  ParameterSet ps;
+  LastLineReport unheard;
+  try {
+    LoadParameters(ps, file, r.decimalSeparator, unheard);
+  } catch (const FloatError&) {
+    return {};
+  }
+  return EvaluateDegrees(ps, first, count, onProgress);
+}
+
+KnownDegrees knownDegreesOf(const ChartData& chart, const ParameterSet& inputs) {
+  KnownDegrees known;
+  known.inputs = inputs;
+  const auto& error = chart.series[kSeriesError].points;
+  const auto& control = chart.series[kSeriesControl].points;
+  const std::size_t n = std::min(error.size(), control.size());
+  known.alfa.reserve(n);
+  known.e.reserve(n);
+  known.u.reserve(n);
+  // The points hold the floats widened: narrowing them back is exact.
+  for (std::size_t i = 0; i < n; ++i) {
+    known.alfa.push_back(static_cast<float>(error[i].x));
+    known.e.push_back(static_cast<float>(error[i].y));
+    known.u.push_back(static_cast<float>(control[i].y));
+  }
+  return known;
+}
+
+std::uint32_t expectedSweepDegrees(const ParameterSet& inputs) {
+  const double span = (static_cast<double>(inputs.alfa2) - inputs.alfa1) / inputs.alfastep;
+  if (!(span > 0)) return 1;
+  return static_cast<std::uint32_t>(std::min(std::ceil(span), static_cast<double>(kMaxSweepDegrees)));
+}
+
 SessionResult runSession(const SessionRequest& request, ParameterSet& ps, ReportSink& report, ChartSink& chart) {
   SessionResult r;
   r.decimalSeparator = request.decimalSeparator.empty() ? regionalDecimalSeparator() : request.decimalSeparator;
@@ -259,7 +301,7 @@ SessionResult runSession(const SessionRequest& request, ParameterSet& ps, Report
   LoadRecorder recorder(r, request.listener);
   try {
     if (!coefficients) {
-      RunSweep(ps, file, r.decimalSeparator, report, chart, &r.sweep, &recorder);
+      RunSweep(ps, file, r.decimalSeparator, report, chart, &r.sweep, &recorder, request.sweepOptions);
       r.end = SessionResult::End::Completed;
     } else if (RunSingleDegree(ps, file, r.decimalSeparator, degree, report, &recorder)) {
       r.degree = ps.alfa;

@@ -14,12 +14,15 @@
 // command is in the result, after what the command had written.
 
 #include <exception>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "chart/chart_data.h"
 #include "chart/chart_sink.h"
 #include "params/parameter_set.h"
 #include "report/report_log.h"
@@ -106,7 +109,24 @@ struct SessionRequest {
   // (the window).
   bool refuseDegreeBeforeLoad = false;
   SessionListener* listener = nullptr;
+  // Sweep: degrees evaluated ahead by other workers, and where to stop
+  // (sweep_result.h).
+  SweepOptions sweepOptions;
 };
+
+// A share of the sweep a request asks for, evaluated on its own for a
+// sweep elsewhere to take (KnownDegrees): the degrees first .. first +
+// count − 1 over the inputs the request's parameters load to; none when
+// they cannot be loaded. onProgress, when given, hears the number evaluated
+// now and then.
+KnownDegrees evaluateSweepShare(const SessionRequest& request, std::uint32_t first, std::uint32_t count,
+                                const std::function<void(std::uint32_t evaluated)>& onProgress = {});
+// The degrees a sweep over these inputs drew on its chart, as known degrees
+// for a later sweep over the same inputs (the first share, stopped).
+KnownDegrees knownDegreesOf(const ChartData& chart, const ParameterSet& inputs);
+// The number of degrees a sweep over these inputs is expected to evaluate,
+// as far as its inputs tell (at most the sweep's limit; at least 1).
+std::uint32_t expectedSweepDegrees(const ParameterSet& inputs);
 
 // Where the parameters came from.
 struct ParameterOrigin {

@@ -81,9 +81,12 @@ struct DegreeValues {
 };
 
 // One degree of the sweep at ps.alfa: the coefficients, the three variation
-// terms, the applicability test and, where it passes, e and u.
+// terms, the applicability test and, where it passes, e and u. A function of
+// its own, called once a degree: a WebAssembly engine compiles a function for
+// speed once it has run a while, but never a call already running, so the
+// sweep's loop must not hold the formulas itself.
 template <class P>
-DegreeValues evaluateDegree(ParameterSet& ps) {
+[[gnu::noinline]] DegreeValues evaluateDegree(ParameterSet& ps) {
   using X = Ext<P>;
   calcCoefficients<P>(ps, ps.alfa);
   const X a = ps.alfa;

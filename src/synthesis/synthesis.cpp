@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "synthesis/synthesis.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "params/number_syntax.h"
 #include "report/messages.h"
@@ -78,7 +81,47 @@ void reportOptimum(ParameterSet& ps, ReportSink& report, SweepResult& r, float a
   r.optimum = SweepResult::Optimum{alfaOpt, eOpt, ps.Ke, ps.b2, ps.b1};
 }
 
-void sweepBody(ParameterSet& ps, ReportSink& report, ChartSink& chart, SweepResult& r) {
+// The degree after the current one.
+float nextDegree(const ParameterSet& ps) { return single(Ext<Checked>(ps.alfa) + Ext<Checked>(ps.alfastep)); }
+
+bool sameBits(float a, float b) { return __builtin_bit_cast(std::uint32_t, a) == __builtin_bit_cast(std::uint32_t, b); }
+
+bool sameInputs(const ParameterSet& a, const ParameterSet& b) {
+  const float ParameterSet::*const inputs[] = {&ParameterSet::x1,   &ParameterSet::x2,    &ParameterSet::x3,
+                                               &ParameterSet::f0,   &ParameterSet::Ku,    &ParameterSet::Kf,
+                                               &ParameterSet::part, &ParameterSet::u0,    &ParameterSet::a2,
+                                               &ParameterSet::a1,   &ParameterSet::alfa1, &ParameterSet::alfa2,
+                                               &ParameterSet::alfastep};
+  for (const auto input : inputs)
+    if (!sameBits(a.*input, b.*input)) return false;
+  return true;
+}
+
+// The degrees evaluated ahead that a sweep over these inputs may take, looked
+// up in the sweep's order.
+class KnownLookup {
+ public:
+  KnownLookup(const std::vector<KnownDegrees>& known, const ParameterSet& inputs) {
+    for (const KnownDegrees& part : known)
+      if (sameInputs(part.inputs, inputs) && !part.alfa.empty()) parts_.push_back(&part);
+  }
+
+  // The values of the degree with this index, at this alfa, if known.
+  std::optional<formulas::DegreeValues> at(std::uint32_t index, float alfa) {
+    for (const KnownDegrees* part : parts_) {
+      if (index < part->first || index - part->first >= part->alfa.size()) continue;
+      const std::size_t i = index - part->first;
+      if (part->e.size() <= i || part->u.size() <= i || !sameBits(part->alfa[i], alfa)) return std::nullopt;
+      return formulas::DegreeValues{true, part->e[i], part->u[i]};
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::vector<const KnownDegrees*> parts_;
+};
+
+void sweepBody(ParameterSet& ps, ReportSink& report, ChartSink& chart, SweepResult& r, const SweepOptions& options) {
   r = SweepResult{};
   SweepResult::End ending = SweepResult::End::Completed;
   std::uint32_t& evaluated = r.degrees;  // kept in the result, so that an error leaves the count
@@ -87,10 +130,16 @@ void sweepBody(ParameterSet& ps, ReportSink& report, ChartSink& chart, SweepResu
   float alfaMin = 0;
   bool limitPending = true;
 
+  KnownLookup known(options.known, ps);
   ps.alfa = ps.alfa1;
   clearFloatFaultFlags();
   while (ps.alfa < ps.alfa2) {
-    const formulas::DegreeValues v = formulas::evaluateDegreeGuarded<extended>(ps);
+    if (options.stopAfter != 0 && evaluated == options.stopAfter) {
+      r.end = SweepResult::End::Stopped;
+      return;
+    }
+    const std::optional<formulas::DegreeValues> ahead = known.at(evaluated, ps.alfa);
+    const formulas::DegreeValues v = ahead ? *ahead : formulas::evaluateDegreeGuarded<extended>(ps);
     if (!v.applicable) {
       AddReportLine(report, msg::kNotApplicable, {ps.alfa});
       chart.setStatusLine(report.lastLine());
@@ -114,7 +163,7 @@ void sweepBody(ParameterSet& ps, ReportSink& report, ChartSink& chart, SweepResu
     chart.addPoint(kSeriesLevel, ps.alfa, ps.u0, kRed);
 
     const float current = ps.alfa;
-    const float next = single(Ext<Checked>(ps.alfa) + Ext<Checked>(ps.alfastep));
+    const float next = nextDegree(ps);
     if (!(next > current)) {
       AddReportLine(report, msg::kStepStalled, {ps.alfastep, current});
       chart.setStatusLine(report.lastLine());
@@ -156,8 +205,38 @@ void clearSweepSeries(ChartSink& chart) {
 
 }  // namespace
 
+KnownDegrees EvaluateDegrees(const ParameterSet& inputs, std::uint32_t first, std::uint32_t count,
+                             const std::function<void(std::uint32_t evaluated)>& onProgress) {
+  KnownDegrees known;
+  known.inputs = inputs;
+  known.first = first;
+  ParameterSet ps = inputs;
+  const std::uint32_t end = first + std::min(count, kMaxSweepDegrees - std::min(first, kMaxSweepDegrees));
+  try {
+    ps.alfa = ps.alfa1;
+    clearFloatFaultFlags();
+    for (std::uint32_t index = 0; index < end && ps.alfa < ps.alfa2; ++index) {
+      if (index >= first) {
+        const formulas::DegreeValues v = formulas::evaluateDegreeGuarded<extended>(ps);
+        if (!v.applicable) break;
+        known.alfa.push_back(ps.alfa);
+        known.e.push_back(v.e);
+        known.u.push_back(v.u);
+        if (onProgress && known.alfa.size() % 4096 == 0) onProgress(static_cast<std::uint32_t>(known.alfa.size()));
+      }
+      const float next = nextDegree(ps);
+      if (!(next > ps.alfa)) break;
+      ps.alfa = next;
+    }
+  } catch (const FloatError&) {
+    // The sweep meets the error itself, where it reports it.
+  }
+  clearFloatFaultFlags();
+  return known;
+}
+
 void RunSweep(ParameterSet& ps, const ParameterFile& file, std::string_view sep, ReportSink& report, ChartSink& chart,
-              SweepResult* result, LoadObserver* observer) {
+              SweepResult* result, LoadObserver* observer, const SweepOptions& options) {
   if (result) *result = SweepResult{};
   try {
     LoadParameters(ps, file, sep, report, observer);
@@ -167,15 +246,16 @@ void RunSweep(ParameterSet& ps, const ParameterFile& file, std::string_view sep,
     showAborted(chart, error);
     throw;
   }
-  RunLoadedSweep(ps, report, chart, result);
+  RunLoadedSweep(ps, report, chart, result, options);
 }
 
-void RunLoadedSweep(ParameterSet& ps, ReportSink& report, ChartSink& chart, SweepResult* result) {
+void RunLoadedSweep(ParameterSet& ps, ReportSink& report, ChartSink& chart, SweepResult* result,
+                    const SweepOptions& options) {
   SweepResult unused;
   clearSweepSeries(chart);
   chart.setStatusLine(msg::kStatusSuccess);
   try {
-    sweepBody(ps, report, chart, result ? *result : unused);
+    sweepBody(ps, report, chart, result ? *result : unused, options);
   } catch (const FloatError& error) {
     showAborted(chart, error);
     throw;

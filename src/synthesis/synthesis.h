@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,17 +45,27 @@ bool RunSingleDegree(ParameterSet& ps, const ParameterFile& file, std::string_vi
 bool RunSingleDegree(ParameterSet& ps, const ParameterFile& file, std::string_view decimalSeparator,
                      const std::optional<extended>& degree, ReportSink& report, LoadObserver* observer = nullptr);
 
+// The sweep's degrees first .. first + count − 1 over loaded inputs,
+// evaluated on their own. They end early where the sweep would end or meet
+// something it reports itself (a degree where e does not apply, an error,
+// a step that does not move alfa). onProgress, when given, hears the number
+// evaluated now and then.
+KnownDegrees EvaluateDegrees(const ParameterSet& inputs, std::uint32_t first, std::uint32_t count,
+                             const std::function<void(std::uint32_t evaluated)>& onProgress = {});
+
 // The stability-degree sweep with its final report: loads the parameters,
 // then runs RunLoadedSweep. A load ended by a FloatError clears the sweep's
 // series and sets the status line to say so before the error goes on. A
 // result, when given, is filled as the sweep goes; an observer, when given,
 // sees the load (LoadParameters).
 void RunSweep(ParameterSet& ps, const ParameterFile& file, std::string_view decimalSeparator, ReportSink& report,
-              ChartSink& chart, SweepResult* result = nullptr, LoadObserver* observer = nullptr);
+              ChartSink& chart, SweepResult* result = nullptr, LoadObserver* observer = nullptr,
+              const SweepOptions& options = {});
 
 // The sweep over parameters already loaded: clears the chart's series, sets
 // its status line, steps alfa and writes the final report. A FloatError ends
 // it, after the status line has been set to say so.
-void RunLoadedSweep(ParameterSet& ps, ReportSink& report, ChartSink& chart, SweepResult* result = nullptr);
+void RunLoadedSweep(ParameterSet& ps, ReportSink& report, ChartSink& chart, SweepResult* result = nullptr,
+                    const SweepOptions& options = {});
 
 }  // namespace modalsynth

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -256,6 +258,129 @@ TEST(Session, WhatEndedACommandIsNamed) {
     EXPECT_EQ(r.result.end, End::NotANumber);
     EXPECT_EQ(r.result.degreeWithSeparator, suggestion);
     EXPECT_EQ(r.result.typedDegree, typed);
+  }
+}
+
+// A long sweep shared out (the page's workers): its first share runs as a
+// sweep that stops after its degrees, the others are evaluated on their own,
+// and a sweep given them all writes what the sweep alone writes.
+struct SweepRun {
+  SessionResult result;
+  std::vector<std::string> lines;
+  ChartData chart;
+};
+
+SweepRun sweepText(const std::string& text, const SweepOptions& options = {}) {
+  SessionRequest request;
+  request.source = ParameterSource::text(text, "p.txt");
+  request.decimalSeparator = std::string(1, '.');
+  request.sweepOptions = options;
+  SweepRun r;
+  CapturedReport report;
+  RecordingChart chart(r.chart);
+  ParameterSet ps;
+  r.result = runSession(request, ps, report, chart);
+  r.lines = report.lines;
+  return r;
+}
+
+// What a sweep found, in one text.
+std::string found(const SweepRun& r) {
+  std::ostringstream out;
+  const SweepResult& s = r.result.sweep;
+  out << static_cast<int>(r.result.end) << ' ' << r.result.error << " end " << static_cast<int>(s.end) << " degrees "
+      << s.degrees;
+  if (s.minimum) out << " min " << s.minimum->alfa << ' ' << s.minimum->e;
+  if (s.limit) out << " limit " << s.limit->alfa << ' ' << s.limit->u << ' ' << s.limit->e;
+  if (s.optimum)
+    out << " opt " << s.optimum->alfa << ' ' << s.optimum->e << ' ' << s.optimum->Ke << ' ' << s.optimum->b2 << ' '
+        << s.optimum->b1;
+  out << " status " << r.chart.status;
+  for (const SeriesData& series : r.chart.series) {
+    out << " |";
+    for (const ChartPoint& p : series.points) out << ' ' << p.x << ',' << p.y;
+  }
+  return out.str();
+}
+
+std::string plantWithDegrees(const std::string& alfa) {
+  return "[Data]\nx1=1\nx2=0.5\nx3=0.2\nf0=1\nKu=2.78\nKf=1\npart=0.05\nu0=5\n[L1P]\na2=0.76\na1=2.02\n[alfa]\n" + alfa;
+}
+
+TEST(Session, ASweepSharedOutWritesWhatTheSweepAloneWrites) {
+  const std::pair<const char*, std::string> texts[] = {
+      {"the example (u crosses u0)", example()},
+      {"e stops applying midway", testing::readText(MODALSYNTH_SOURCE_DIR "/examples/drive_tight.txt")},
+      {"u0 crossed late", plantWithDegrees("alfa1=1\nalfa2=3\nalfastep=0.01\n")},
+      {"an error midway", "[Data]\nx1=0\nx2=1\nx3=1\nf0=0\nKu=1\nKf=1\npart=0\nu0=1e30\n[L1P]\na2=1\na1=1\n"
+                          "[alfa]\nalfa1=5e12\nalfa2=1e13\nalfastep=1e12\n"},
+      {"an error at the first degree", plantWithDegrees("alfa1=0\nalfa2=1\nalfastep=0.25\n")},
+      {"a step that stalls", plantWithDegrees("alfa1=1000\nalfa2=2000\nalfastep=1e-6\n")},
+      {"no degree", ""},
+  };
+  for (const auto& [what, text] : texts) {
+    SCOPED_TRACE(what);
+    const SweepRun alone = sweepText(text);
+    ASSERT_TRUE(alone.result.inputs || alone.result.end == End::Error);
+    const std::uint32_t n = alone.result.inputs ? expectedSweepDegrees(*alone.result.inputs) : 1;
+    for (const std::uint32_t stopAfter : {1u, 2u, n / 3 + 1, n / 2 + 1, n > 1 ? n - 1 : 1u}) {
+      SCOPED_TRACE(stopAfter);
+      SweepOptions first;
+      first.stopAfter = stopAfter;
+      const SweepRun share = sweepText(text, first);
+      if (share.result.sweep.end != SweepResult::End::Stopped) {
+        // The sweep ended within the first share: that is the sweep.
+        EXPECT_EQ(share.lines, alone.lines);
+        EXPECT_EQ(found(share), found(alone));
+        continue;
+      }
+      ASSERT_LE(share.lines.size(), alone.lines.size());
+      EXPECT_TRUE(std::equal(share.lines.begin(), share.lines.end(), alone.lines.begin()));
+      SessionRequest request;
+      request.source = ParameterSource::text(text, "p.txt");
+      request.decimalSeparator = std::string(1, '.');
+      const std::uint32_t middle = stopAfter + (n - stopAfter) / 2;
+      SweepOptions rest;
+      rest.known = {knownDegreesOf(share.chart, *share.result.inputs),
+                    evaluateSweepShare(request, middle, n - middle),
+                    evaluateSweepShare(request, stopAfter, middle - stopAfter)};
+      const SweepRun merged = sweepText(text, rest);
+      EXPECT_EQ(merged.lines, alone.lines);
+      EXPECT_EQ(found(merged), found(alone));
+    }
+  }
+}
+
+// Degrees known ahead are taken only from the same inputs, at the same
+// degree; every other degree is evaluated.
+TEST(Session, KnownDegreesAreTakenOnlyWhereTheyMatch) {
+  const std::string text = plantWithDegrees("alfa1=1\nalfa2=1.1\nalfastep=0.01\n");
+  const SweepRun alone = sweepText(text);
+  SessionRequest request;
+  request.source = ParameterSource::text(text, "p.txt");
+  request.decimalSeparator = std::string(1, '.');
+  const KnownDegrees known = evaluateSweepShare(request, 3, 4);
+  ASSERT_EQ(known.alfa.size(), 4u);
+  EXPECT_EQ(known.alfa[0], alone.chart.series[kSeriesError].points[3].x);
+
+  KnownDegrees marked = known;
+  marked.e[0] = 1e-3f;  // a value no degree here has: it shows where it was taken
+  KnownDegrees otherInputs = marked;
+  otherInputs.inputs.u0 = 6;
+  KnownDegrees otherDegree = marked;
+  otherDegree.first = 4;
+  for (const auto& [what, part, taken] : {std::tuple{"the same inputs and degree", marked, true},
+                                          {"other inputs", otherInputs, false},
+                                          {"another degree", otherDegree, false}}) {
+    SCOPED_TRACE(what);
+    SweepOptions options;
+    options.known = {part};
+    const SweepRun r = sweepText(text, options);
+    const double e3 = r.chart.series[kSeriesError].points.at(3).y;
+    EXPECT_EQ(e3 == 1e-3f, taken) << e3;
+    if (!taken) {
+      EXPECT_EQ(found(r), found(alone));
+    }
   }
 }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page's speed beside the native command-line tool, in one run:
 //   - a million-degree sweep: modalsynth-cli (native), the page's module
-//     under node, and the page in headless Chromium (the button pressed to
-//     the last report line, the chart drawn);
+//     under node (one thread), and the page in headless Chromium (the
+//     button pressed to the last report line, the chart drawn; the sweep
+//     shared among a worker a core);
 //   - the page's first load: the files it fetches (the service worker's
 //     copies included), their size and gzip size;
 //   - the first sweep of the example, pressed as soon as the button is
@@ -77,6 +78,7 @@ const browser = await launchBrowser(["--accept-lang=en-US,en"]);
 let firstReport = 0;
 let inPage = 0;
 let sameInPage = false;
+let workers = 0;
 try {
   // The first load, the example's sweep pressed at once.
   const page = await browser.newPage();
@@ -122,6 +124,7 @@ try {
     );
     const lines = await page.$eval("#report", (r, from) => [...r.children].slice(from).map((l) => l.textContent), before);
     sameInPage = lines.join("\n") + "\n" === expected;
+    workers = page.workers().length;
     return elapsed;
   });
 } finally {
@@ -146,7 +149,8 @@ const listed = fetched.map((path) => {
   return times === 1 ? path : `${path} ×${times}`;
 });
 console.log(`million-degree sweep: modalsynth-cli ${ms(native)}, page's module under node ${ms(inNode)}` +
-  ` (${(inNode / native).toFixed(1)}x), page in Chromium ${ms(inPage)} (${(inPage / native).toFixed(1)}x)` +
+  ` (${(inNode / native).toFixed(1)}x, one thread), page in Chromium ${ms(inPage)}` +
+  ` (${(inPage / native).toFixed(1)}x, ${workers} workers)` +
   ` [best of ${runs}; reports ${sameInNode && sameInPage ? "identical" : "DIFFERENT"}]`);
 console.log(`first load: ${fetched.length} files fetched (${listed.join(" ")}), ${(raw / 1024).toFixed(1)} KiB,` +
   ` ${(gzip / 1024).toFixed(1)} KiB gzip (goal 300 KB)`);

@@ -151,6 +151,58 @@ function startWorker() {
   compiled.then((module) => starting.postMessage({ init: module })).catch(() => {});
 }
 
+// Workers that each evaluate a share of a long sweep beside the worker that
+// runs it, one a processor core beyond the first (at most three): started
+// for the first long sweep and kept. A share whose worker fails is left
+// out, and the sweep evaluates those degrees itself.
+const kLongSweep = 50000; // degrees; below this a sweep stays in one worker
+const kMaxHelpers = 3;
+const helpers = [];
+
+function helperCount(expected) {
+  if (expected < kLongSweep) return 0;
+  return Math.max(0, Math.min((navigator.hardwareConcurrency || 1) - 1, kMaxHelpers));
+}
+
+function helper(index) {
+  if (helpers[index]) return helpers[index];
+  const started = { worker: new Worker(new URL("./worker.js", import.meta.url), { type: "module" }), pending: null };
+  started.worker.onmessage = ({ data }) => {
+    const pending = started.pending;
+    if (!pending || data.id !== pending.id) return;
+    if (data.shareProgress !== undefined) pending.progress(data.shareProgress);
+    else if (data.share || data.failure) {
+      started.pending = null;
+      pending.done(data.share ?? null);
+    }
+  };
+  started.worker.onerror = (event) => {
+    event.preventDefault();
+    stopHelper(index);
+  };
+  compiled.then((module) => started.worker.postMessage({ init: module })).catch(() => {});
+  helpers[index] = started;
+  return started;
+}
+
+// The share first .. first + count − 1 evaluated by helper `index`: a
+// promise of the share, or of null when the helper failed.
+function evaluateShare(index, id, request, first, count, progress) {
+  const { worker } = helper(index);
+  return new Promise((done) => {
+    helpers[index].pending = { id, progress, done };
+    worker.postMessage({ id, share: { request, first, count } });
+  });
+}
+
+function stopHelper(index) {
+  const stopped = helpers[index];
+  if (!stopped) return;
+  helpers[index] = null;
+  stopped.worker.terminate();
+  stopped.pending?.done(null);
+}
+
 const coreReady = (async () => {
   compiled = WebAssembly.compileStreaming(fetch(new URL("./modalsynth.wasm", import.meta.url)));
   startWorker();
@@ -212,16 +264,37 @@ function showStatus(text) {
 
 function answer(data) {
   if (!running || data.id !== running.id) return;
-  if (data.line !== undefined) appendLine(data.line);
-  else if (data.progress) {
+  if (data.line !== undefined) {
+    ++running.lines;
+    appendLine(data.line);
+  } else if (data.progress) {
     running.chunks.push(data.progress.points);
     running.done = data.progress.done;
-    const expected = Math.max(data.progress.expected, running.done);
-    $("progress").max = expected;
-    $("progress").value = running.done;
-    $("progress-text").textContent = `${running.done} из ${expected}`;
-  } else if (data.result) finish(data.result);
+    running.expected = data.progress.expected;
+    showProgress();
+  } else if (data.result?.stopped) goOn(data.result.share);
+  else if (data.result) finish(data.result);
   else if (data.failure) finish({ error: data.failure, notice: "", swept: false });
+}
+
+// Degrees done: the sweep's own and the helpers' shares.
+function showProgress() {
+  const done = running.done + running.shareDone.reduce((sum, n) => sum + n, 0);
+  const expected = Math.max(running.expected, done);
+  $("progress").max = expected;
+  $("progress").value = done;
+  $("progress-text").textContent = `${done} из ${expected}`;
+}
+
+// The sweep stopped after its own share: once the helpers' shares are in,
+// it runs again with them all and writes the rest of its report.
+async function goOn(own) {
+  const current = running;
+  const shares = await Promise.all(current.shares);
+  if (running !== current) return; // cancelled meanwhile
+  const request = { ...current.request, stopAfter: undefined, known: [own, ...shares.filter(Boolean)] };
+  request.skipLines = current.lines;
+  worker.postMessage({ id: current.id, request });
 }
 
 async function command(kind) {
@@ -233,7 +306,7 @@ async function command(kind) {
     separator,
     degree: $("degree").value,
   };
-  const current = { id: ++commandCount, kind, chunks: [], done: 0 };
+  const current = { id: ++commandCount, kind, chunks: [], done: 0, expected: 0, lines: 0, shares: [], shareDone: [] };
   running = current;
   setBusy(true);
   try {
@@ -245,6 +318,8 @@ async function command(kind) {
   }
   if (running !== current) return; // cancelled while the worker started
   running.posted = true;
+  running.request = request;
+  if (kind === "sweep") shareOut(request);
   if (kind === "sweep") {
     running.timer = setTimeout(() => {
       $("progress").removeAttribute("value");
@@ -255,8 +330,36 @@ async function command(kind) {
   worker.postMessage({ id: running.id, request });
 }
 
+// A long sweep: the helpers take the shares after the first, and the
+// worker's sweep stops after it.
+function shareOut(request) {
+  const expected = core.expectedDegrees(request);
+  const count = helperCount(expected);
+  if (count === 0) return;
+  const size = Math.ceil(expected / (count + 1));
+  const current = running;
+  for (let i = 0; i < count; ++i) {
+    const first = (i + 1) * size;
+    const progress = (evaluated) => {
+      if (running !== current) return;
+      current.shareDone[i] = evaluated;
+      showProgress();
+    };
+    current.shareDone[i] = 0;
+    const shareSize = Math.max(0, Math.min(size, expected - first));
+    current.shares.push(evaluateShare(i, current.id, request, first, shareSize, progress));
+  }
+  request.stopAfter = size;
+  running.expected = expected;
+}
+
 function endCommand() {
   clearTimeout(running.timer);
+  // Helpers still evaluating shares of a sweep that ended before it needed
+  // them (or was cancelled) stop, rather than hold up the next command.
+  running.shares.forEach((_, i) => {
+    if (helpers[i]?.pending) stopHelper(i);
+  });
   running = null;
   $("progress-box").hidden = true;
   setBusy(false);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -117,12 +118,7 @@ class ProgressChart : public ChartSink {
     onProgress_(val(static_cast<double>(done)), val(expectedDegrees()), seriesObject(arraysOf(data_, sent_)));
     sent_ = done;
   }
-  // The degrees from alfa1 below alfa2 by alfastep, at most the sweep's limit.
-  double expectedDegrees() const {
-    const double span = (static_cast<double>(ps_.alfa2) - ps_.alfa1) / ps_.alfastep;
-    if (!(span > 0)) return 1;
-    return std::min(std::ceil(span), 1e6);
-  }
+  double expectedDegrees() const { return expectedSweepDegrees(ps_); }
 
   RecordingChart recording_;
   ChartData& data_;
@@ -149,18 +145,77 @@ const char* endName(SessionResult::End end) {
   return "error";
 }
 
-// Runs a command over a parameter text. request: {command: "sweep" or
-// "coefficients", text: Uint8Array (the file's bytes), name, separator,
-// degree}; callbacks: {line(text), progress(done, expected, points)}. The
-// result: {end, error (the dialog's text, or ""), notice, status (the
-// chart's status line), swept, series: {alfa, e, u, u0} (a sweep's points)}.
-val runCommand(val request, val callbacks) {
+// The thirteen inputs in their order, as a Float32Array and back.
+constexpr float ParameterSet::*kInputs[] = {&ParameterSet::x1,   &ParameterSet::x2,    &ParameterSet::x3,
+                                             &ParameterSet::f0,   &ParameterSet::Ku,    &ParameterSet::Kf,
+                                             &ParameterSet::part, &ParameterSet::u0,    &ParameterSet::a2,
+                                             &ParameterSet::a1,   &ParameterSet::alfa1, &ParameterSet::alfa2,
+                                             &ParameterSet::alfastep};
+
+val float32Array(const std::vector<float>& values) {
+  val copy = val::global("Float32Array").new_(values.size());
+  copy.call<void>("set", val(emscripten::typed_memory_view(values.size(), values.data())));
+  return copy;
+}
+
+std::vector<float> floatsOf(const val& array) {
+  return emscripten::convertJSArrayToNumberVector<float>(array);
+}
+
+// Degrees known ahead as the page hands them between workers:
+// {first, inputs, alfa, e, u}, the arrays Float32Arrays.
+val shareObject(const KnownDegrees& known) {
+  std::vector<float> inputs;
+  for (const auto input : kInputs) inputs.push_back(known.inputs.*input);
+  val share = val::object();
+  share.set("first", static_cast<double>(known.first));
+  share.set("inputs", float32Array(inputs));
+  share.set("alfa", float32Array(known.alfa));
+  share.set("e", float32Array(known.e));
+  share.set("u", float32Array(known.u));
+  return share;
+}
+
+KnownDegrees knownOf(const val& share) {
+  KnownDegrees known;
+  known.first = share["first"].as<std::uint32_t>();
+  const std::vector<float> inputs = floatsOf(share["inputs"]);
+  if (inputs.size() != std::size(kInputs)) return {};
+  for (std::size_t i = 0; i < inputs.size(); ++i) known.inputs.*kInputs[i] = inputs[i];
+  known.alfa = floatsOf(share["alfa"]);
+  known.e = floatsOf(share["e"]);
+  known.u = floatsOf(share["u"]);
+  return known;
+}
+
+SessionRequest sessionRequest(const val& request) {
   const bool sweep = request["command"].as<std::string>() == "sweep";
   SessionRequest session;
   session.source = ParameterSource::text(bytesOf(request["text"]), request["name"].as<std::string>());
   session.decimalSeparator = request["separator"].as<std::string>();
   session.command = sweep ? SessionCommand::Sweep : SessionCommand::Coefficients;
   if (!sweep) session.typedDegree = request["degree"].as<std::string>();
+  return session;
+}
+
+// Runs a command over a parameter text. request: {command: "sweep" or
+// "coefficients", text: Uint8Array (the file's bytes), name, separator,
+// degree}; a sweep's request may add stopAfter (stop after that many
+// degrees, without the final report) and known (degrees known ahead: shares
+// from sweepShare, or from a stopped sweep). callbacks: {line(text),
+// progress(done, expected, points)}. The result: {end, error (the dialog's
+// text, or ""), notice, status (the chart's status line), swept, series:
+// {alfa, e, u, u0} (a sweep's points)}; a stopped sweep's has stopped: true
+// and share: its degrees, as known degrees for the sweep that goes on.
+val runCommand(val request, val callbacks) {
+  SessionRequest session = sessionRequest(request);
+  const bool sweep = session.command == SessionCommand::Sweep;
+  if (sweep && !request["stopAfter"].isUndefined()) session.sweepOptions.stopAfter = request["stopAfter"].as<std::uint32_t>();
+  if (sweep && !request["known"].isUndefined()) {
+    const val known = request["known"];
+    for (std::size_t i = 0, n = known["length"].as<std::size_t>(); i < n; ++i)
+      session.sweepOptions.known.push_back(knownOf(known[i]));
+  }
 
   ParameterSet ps;
   ChartData data;
@@ -180,7 +235,29 @@ val runCommand(val request, val callbacks) {
   out.set("status", data.status);
   out.set("swept", sweep);
   if (sweep) out.set("series", seriesObject(arraysOf(data, 0)));
+  if (result.sweep.end == SweepResult::End::Stopped && result.inputs) {
+    out.set("stopped", true);
+    out.set("share", shareObject(knownDegreesOf(data, *result.inputs)));
+  }
   return out;
+}
+
+// The degrees first .. first + count − 1 of the sweep a request asks for,
+// evaluated on their own (another worker's share of a long sweep), as
+// {first, inputs, alfa, e, u}; onProgress(evaluated) hears how far it is.
+val sweepShare(val request, double first, double count, val onProgress) {
+  const KnownDegrees known = evaluateSweepShare(
+      sessionRequest(request), static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(count),
+      [&](std::uint32_t evaluated) {
+        if (!onProgress.isUndefined()) onProgress(val(static_cast<double>(evaluated)));
+      });
+  return shareObject(known);
+}
+
+// How many degrees the sweep a request asks for is expected to evaluate.
+double expectedDegrees(val request) {
+  const KnownDegrees loaded = evaluateSweepShare(sessionRequest(request), 0, 0);
+  return expectedSweepDegrees(loaded.inputs);
 }
 
 // The CSV of a sweep's points, as the command-line tool writes it.
@@ -211,6 +288,8 @@ std::string cancelledLine(double degrees, double alfa) {
 
 EMSCRIPTEN_BINDINGS(modalsynth_session) {
   emscripten::function("runCommand", &modalsynth::runCommand);
+  emscripten::function("sweepShare", &modalsynth::sweepShare);
+  emscripten::function("expectedDegrees", &modalsynth::expectedDegrees);
   emscripten::function("sweepCsv", &modalsynth::csvOf);
   emscripten::function("cancelledLine", &modalsynth::cancelledLine);
 }

@@ -222,6 +222,22 @@ try {
   const overflow = await press(page, "sweep");
   same("overflow dialog", overflow.error, "Floating point overflow.");
   same("overflow status", await page.$eval("#status", (s) => s.textContent), "Расчет прерван: Floating point overflow.");
+  // Long sweeps, shared out among the page's workers where the machine has
+  // more than one core: the same report, CSV and dialog as the tool's, with
+  // what ends the sweep in a later share (u0 crossed, e no longer
+  // applying, an error) or in the first (a step that does not move alfa).
+  const plant = example.replace(/\[alfa\][\s\S]*$/, "");
+  const long = (name, text, alfa) => variant(name, `${text}[alfa]\nalfa1=${alfa[0]}\nalfa2=${alfa[1]}\nalfastep=${alfa[2]}\n`);
+  await compareFile(page, long("long-crossing.txt", plant.replace(/u0=[^\n]*/, "u0=5"), [1, 3, 0.00002]), ".", { csv: true });
+  await compareFile(page, long("long-not-applicable.txt", plant.replace(/u0=[^\n]*/, "u0=5").replace(/part=[^\n]*/, "part=0.1"),
+    [1, 3, 0.00002]), ".", { csv: true });
+  await compareFile(page, long("long-stall.txt", plant, [1000, 2000, 1e-6]), ".", { csv: true });
+  await compareFile(page, long("long-error.txt", "[Data]\nx1=0\nx2=1\nx3=1\nf0=0\nKu=1\nKf=1\npart=0\nu0=1e30\n[L1P]\na2=1\na1=1\n",
+    [5.5e12, 7.5e12, 2e7]), ".");
+  const cores = await page.evaluate(() => navigator.hardwareConcurrency);
+  check("a long sweep takes a worker a core", cores < 2 || page.workers().length === Math.min(cores, 4),
+    `${page.workers().length} workers, ${cores} cores`);
+
   // A typed degree that is not a number: the echo, then the message.
   await importFile(page, join(root, "examples/modalsynth.txt"));
   await page.$eval("#degree", (box) => { box.value = "два"; });

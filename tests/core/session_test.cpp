@@ -43,14 +43,20 @@ struct Outcome {
   ChartData chart;
 };
 
-Outcome run(const ParameterSource& source, SessionCommand command, const std::string& degree = {},
-            bool refuseDegreeBeforeLoad = false) {
+SessionRequest requestFor(const ParameterSource& source) {
   SessionRequest request;
   request.source = source;
   request.decimalSeparator = std::string(1, '.');  // (GCC 12 warns of a false overlap at = ".")
+  return request;
+}
+
+Outcome run(const ParameterSource& source, SessionCommand command, const std::string& degree = {},
+            bool refuseDegreeBeforeLoad = false, const SweepOptions& sweepOptions = {}) {
+  SessionRequest request = requestFor(source);
   request.command = command;
   request.typedDegree = degree;
   request.refuseDegreeBeforeLoad = refuseDegreeBeforeLoad;
+  request.sweepOptions = sweepOptions;
   Outcome r;
   CapturedReport report;
   RecordingChart chart(r.chart);
@@ -264,28 +270,13 @@ TEST(Session, WhatEndedACommandIsNamed) {
 // A long sweep shared out (the page's workers): its first share runs as a
 // sweep that stops after its degrees, the others are evaluated on their own,
 // and a sweep given them all writes what the sweep alone writes.
-struct SweepRun {
-  SessionResult result;
-  std::vector<std::string> lines;
-  ChartData chart;
-};
 
-SweepRun sweepText(const std::string& text, const SweepOptions& options = {}) {
-  SessionRequest request;
-  request.source = ParameterSource::text(text, "p.txt");
-  request.decimalSeparator = std::string(1, '.');
-  request.sweepOptions = options;
-  SweepRun r;
-  CapturedReport report;
-  RecordingChart chart(r.chart);
-  ParameterSet ps;
-  r.result = runSession(request, ps, report, chart);
-  r.lines = report.lines;
-  return r;
+Outcome sweepText(const std::string& text, const SweepOptions& options = {}) {
+  return run(ParameterSource::text(text, "p.txt"), SessionCommand::Sweep, {}, false, options);
 }
 
 // What a sweep found, in one text.
-std::string found(const SweepRun& r) {
+std::string found(const Outcome& r) {
   std::ostringstream out;
   const SweepResult& s = r.result.sweep;
   out << static_cast<int>(r.result.end) << ' ' << r.result.error << " end " << static_cast<int>(s.end) << " degrees "
@@ -320,14 +311,14 @@ TEST(Session, ASweepSharedOutWritesWhatTheSweepAloneWrites) {
   };
   for (const auto& [what, text] : texts) {
     SCOPED_TRACE(what);
-    const SweepRun alone = sweepText(text);
+    const Outcome alone = sweepText(text);
     ASSERT_TRUE(alone.result.inputs || alone.result.end == End::Error);
     const std::uint32_t n = alone.result.inputs ? expectedSweepDegrees(*alone.result.inputs) : 1;
     for (const std::uint32_t stopAfter : {1u, 2u, n / 3 + 1, n / 2 + 1, n > 1 ? n - 1 : 1u}) {
       SCOPED_TRACE(stopAfter);
       SweepOptions first;
       first.stopAfter = stopAfter;
-      const SweepRun share = sweepText(text, first);
+      const Outcome share = sweepText(text, first);
       if (share.result.sweep.end != SweepResult::End::Stopped) {
         // The sweep ended within the first share: that is the sweep.
         EXPECT_EQ(share.lines, alone.lines);
@@ -336,15 +327,13 @@ TEST(Session, ASweepSharedOutWritesWhatTheSweepAloneWrites) {
       }
       ASSERT_LE(share.lines.size(), alone.lines.size());
       EXPECT_TRUE(std::equal(share.lines.begin(), share.lines.end(), alone.lines.begin()));
-      SessionRequest request;
-      request.source = ParameterSource::text(text, "p.txt");
-      request.decimalSeparator = std::string(1, '.');
+      const SessionRequest request = requestFor(ParameterSource::text(text, "p.txt"));
       const std::uint32_t middle = stopAfter + (n - stopAfter) / 2;
       SweepOptions rest;
       rest.known = {knownDegreesOf(share.chart, *share.result.inputs),
                     evaluateSweepShare(request, middle, n - middle),
                     evaluateSweepShare(request, stopAfter, middle - stopAfter)};
-      const SweepRun merged = sweepText(text, rest);
+      const Outcome merged = sweepText(text, rest);
       EXPECT_EQ(merged.lines, alone.lines);
       EXPECT_EQ(found(merged), found(alone));
     }
@@ -355,10 +344,8 @@ TEST(Session, ASweepSharedOutWritesWhatTheSweepAloneWrites) {
 // degree; every other degree is evaluated.
 TEST(Session, KnownDegreesAreTakenOnlyWhereTheyMatch) {
   const std::string text = plantWithDegrees("alfa1=1\nalfa2=1.1\nalfastep=0.01\n");
-  const SweepRun alone = sweepText(text);
-  SessionRequest request;
-  request.source = ParameterSource::text(text, "p.txt");
-  request.decimalSeparator = std::string(1, '.');
+  const Outcome alone = sweepText(text);
+  const SessionRequest request = requestFor(ParameterSource::text(text, "p.txt"));
   const KnownDegrees known = evaluateSweepShare(request, 3, 4);
   ASSERT_EQ(known.alfa.size(), 4u);
   EXPECT_EQ(known.alfa[0], alone.chart.series[kSeriesError].points[3].x);
@@ -375,7 +362,7 @@ TEST(Session, KnownDegreesAreTakenOnlyWhereTheyMatch) {
     SCOPED_TRACE(what);
     SweepOptions options;
     options.known = {part};
-    const SweepRun r = sweepText(text, options);
+    const Outcome r = sweepText(text, options);
     const double e3 = r.chart.series[kSeriesError].points.at(3).y;
     EXPECT_EQ(e3 == 1e-3f, taken) << e3;
     if (!taken) {

@@ -270,7 +270,6 @@ TEST(Session, WhatEndedACommandIsNamed) {
 // A long sweep shared out (the page's workers): its first share runs as a
 // sweep that stops after its degrees, the others are evaluated on their own,
 // and a sweep given them all writes what the sweep alone writes.
-
 Outcome sweepText(const std::string& text, const SweepOptions& options = {}) {
   return run(ParameterSource::text(text, "p.txt"), SessionCommand::Sweep, {}, false, options);
 }

@@ -146,11 +146,10 @@ const char* endName(SessionResult::End end) {
 }
 
 // The thirteen inputs in their order, as a Float32Array and back.
-constexpr float ParameterSet::*kInputs[] = {&ParameterSet::x1,   &ParameterSet::x2,    &ParameterSet::x3,
-                                             &ParameterSet::f0,   &ParameterSet::Ku,    &ParameterSet::Kf,
-                                             &ParameterSet::part, &ParameterSet::u0,    &ParameterSet::a2,
-                                             &ParameterSet::a1,   &ParameterSet::alfa1, &ParameterSet::alfa2,
-                                             &ParameterSet::alfastep};
+constexpr float ParameterSet::*kInputs[] = {
+    &ParameterSet::x1,    &ParameterSet::x2,    &ParameterSet::x3,      &ParameterSet::f0, &ParameterSet::Ku,
+    &ParameterSet::Kf,    &ParameterSet::part,  &ParameterSet::u0,      &ParameterSet::a2, &ParameterSet::a1,
+    &ParameterSet::alfa1, &ParameterSet::alfa2, &ParameterSet::alfastep};
 
 val float32Array(const std::vector<float>& values) {
   val copy = val::global("Float32Array").new_(values.size());
@@ -158,9 +157,7 @@ val float32Array(const std::vector<float>& values) {
   return copy;
 }
 
-std::vector<float> floatsOf(const val& array) {
-  return emscripten::convertJSArrayToNumberVector<float>(array);
-}
+std::vector<float> floatsOf(const val& array) { return emscripten::convertJSArrayToNumberVector<float>(array); }
 
 // Degrees known ahead as the page hands them between workers:
 // {first, inputs, alfa, e, u}, the arrays Float32Arrays.
@@ -210,7 +207,8 @@ SessionRequest sessionRequest(const val& request) {
 val runCommand(val request, val callbacks) {
   SessionRequest session = sessionRequest(request);
   const bool sweep = session.command == SessionCommand::Sweep;
-  if (sweep && !request["stopAfter"].isUndefined()) session.sweepOptions.stopAfter = request["stopAfter"].as<std::uint32_t>();
+  if (sweep && !request["stopAfter"].isUndefined())
+    session.sweepOptions.stopAfter = request["stopAfter"].as<std::uint32_t>();
   if (sweep && !request["known"].isUndefined()) {
     const val known = request["known"];
     for (std::size_t i = 0, n = known["length"].as<std::size_t>(); i < n; ++i)
@@ -246,11 +244,11 @@ val runCommand(val request, val callbacks) {
 // evaluated on their own (another worker's share of a long sweep), as
 // {first, inputs, alfa, e, u}; onProgress(evaluated) hears how far it is.
 val sweepShare(val request, double first, double count, val onProgress) {
-  const KnownDegrees known = evaluateSweepShare(
-      sessionRequest(request), static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(count),
-      [&](std::uint32_t evaluated) {
-        if (!onProgress.isUndefined()) onProgress(val(static_cast<double>(evaluated)));
-      });
+  const KnownDegrees known = evaluateSweepShare(sessionRequest(request), static_cast<std::uint32_t>(first),
+                                                static_cast<std::uint32_t>(count), [&](std::uint32_t evaluated) {
+                                                  if (!onProgress.isUndefined())
+                                                    onProgress(val(static_cast<double>(evaluated)));
+                                                });
   return shareObject(known);
 }
 

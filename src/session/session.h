@@ -13,8 +13,8 @@
 // run the command. Nothing escapes as an exception: an error that ends the
 // command is in the result, after what the command had written.
 
-#include <exception>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>

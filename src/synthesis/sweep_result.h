@@ -47,8 +47,8 @@ struct SweepResult {
 // given them takes them as they are where its inputs and its degree match,
 // and evaluates every other degree itself.
 struct KnownDegrees {
-  ParameterSet inputs;           // the thirteen inputs they were computed from
-  std::uint32_t first = 0;       // the sweep's index of the first (0: the degree alfa1)
+  ParameterSet inputs;            // the thirteen inputs they were computed from
+  std::uint32_t first = 0;        // the sweep's index of the first (0: the degree alfa1)
   std::vector<float> alfa, e, u;  // one a degree, each applicable and computed without an error
 };
 

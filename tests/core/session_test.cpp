@@ -302,8 +302,9 @@ TEST(Session, ASweepSharedOutWritesWhatTheSweepAloneWrites) {
       {"the example (u crosses u0)", example()},
       {"e stops applying midway", testing::readText(MODALSYNTH_SOURCE_DIR "/examples/drive_tight.txt")},
       {"u0 crossed late", plantWithDegrees("alfa1=1\nalfa2=3\nalfastep=0.01\n")},
-      {"an error midway", "[Data]\nx1=0\nx2=1\nx3=1\nf0=0\nKu=1\nKf=1\npart=0\nu0=1e30\n[L1P]\na2=1\na1=1\n"
-                          "[alfa]\nalfa1=5e12\nalfa2=1e13\nalfastep=1e12\n"},
+      {"an error midway",
+       "[Data]\nx1=0\nx2=1\nx3=1\nf0=0\nKu=1\nKf=1\npart=0\nu0=1e30\n[L1P]\na2=1\na1=1\n"
+       "[alfa]\nalfa1=5e12\nalfa2=1e13\nalfastep=1e12\n"},
       {"an error at the first degree", plantWithDegrees("alfa1=0\nalfa2=1\nalfastep=0.25\n")},
       {"a step that stalls", plantWithDegrees("alfa1=1000\nalfa2=2000\nalfastep=1e-6\n")},
       {"no degree", ""},
@@ -329,8 +330,7 @@ TEST(Session, ASweepSharedOutWritesWhatTheSweepAloneWrites) {
       const SessionRequest request = requestFor(ParameterSource::text(text, "p.txt"));
       const std::uint32_t middle = stopAfter + (n - stopAfter) / 2;
       SweepOptions rest;
-      rest.known = {knownDegreesOf(share.chart, *share.result.inputs),
-                    evaluateSweepShare(request, middle, n - middle),
+      rest.known = {knownDegreesOf(share.chart, *share.result.inputs), evaluateSweepShare(request, middle, n - middle),
                     evaluateSweepShare(request, stopAfter, middle - stopAfter)};
       const Outcome merged = sweepText(text, rest);
       EXPECT_EQ(merged.lines, alone.lines);

@@ -145,12 +145,6 @@ const char* endName(SessionResult::End end) {
   return "error";
 }
 
-// The thirteen inputs in their order, as a Float32Array and back.
-constexpr float ParameterSet::*kInputs[] = {
-    &ParameterSet::x1,    &ParameterSet::x2,    &ParameterSet::x3,      &ParameterSet::f0, &ParameterSet::Ku,
-    &ParameterSet::Kf,    &ParameterSet::part,  &ParameterSet::u0,      &ParameterSet::a2, &ParameterSet::a1,
-    &ParameterSet::alfa1, &ParameterSet::alfa2, &ParameterSet::alfastep};
-
 val float32Array(const std::vector<float>& values) {
   val copy = val::global("Float32Array").new_(values.size());
   copy.call<void>("set", val(emscripten::typed_memory_view(values.size(), values.data())));

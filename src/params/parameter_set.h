@@ -17,4 +17,10 @@ struct ParameterSet {
   float alfa = 0;
 };
 
+// The thirteen inputs, in the order they are read.
+inline constexpr float ParameterSet::*kInputs[] = {
+    &ParameterSet::x1,    &ParameterSet::x2,    &ParameterSet::x3,      &ParameterSet::f0, &ParameterSet::Ku,
+    &ParameterSet::Kf,    &ParameterSet::part,  &ParameterSet::u0,      &ParameterSet::a2, &ParameterSet::a1,
+    &ParameterSet::alfa1, &ParameterSet::alfa2, &ParameterSet::alfastep};
+
 }  // namespace modalsynth

@@ -87,11 +87,7 @@ float nextDegree(const ParameterSet& ps) { return single(Ext<Checked>(ps.alfa) +
 bool sameBits(float a, float b) { return __builtin_bit_cast(std::uint32_t, a) == __builtin_bit_cast(std::uint32_t, b); }
 
 bool sameInputs(const ParameterSet& a, const ParameterSet& b) {
-  const float ParameterSet::*const inputs[] = {
-      &ParameterSet::x1,    &ParameterSet::x2,    &ParameterSet::x3,      &ParameterSet::f0, &ParameterSet::Ku,
-      &ParameterSet::Kf,    &ParameterSet::part,  &ParameterSet::u0,      &ParameterSet::a2, &ParameterSet::a1,
-      &ParameterSet::alfa1, &ParameterSet::alfa2, &ParameterSet::alfastep};
-  for (const auto input : inputs)
+  for (const auto input : kInputs)
     if (!sameBits(a.*input, b.*input)) return false;
   return true;
 }

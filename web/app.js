@@ -5,16 +5,7 @@
 // core (the worker's commands, the chart's and the CSV's exports here).
 import createModalsynth from "./modalsynth.js";
 import { SweepChart } from "./chart.js";
-import {
-  KEYS,
-  exampleWith,
-  fromBase64,
-  sectionOf,
-  separatorOf,
-  toBase64,
-  valueOf,
-  withValue,
-} from "./params.js";
+import { KEYS, fromBase64, sectionOf, separatorOf, toBase64 } from "./params.js";
 
 const $ = (id) => document.getElementById(id);
 const reportBox = $("report");
@@ -36,12 +27,14 @@ const storage = {
   },
 };
 
-// The parameter file as the page keeps it.
+// The parameter file as the page keeps it: the file's bytes, unchanged but
+// for the value lines the user edits, so that comments and everything else
+// survive an export.
 const params = { bytes: new Uint8Array(), name: "modalsynth.txt" };
 let separator = ".";
 
 function showParams() {
-  for (const key of KEYS) fields[key].value = valueOf(params.bytes, sectionOf(key), key) ?? "";
+  for (const key of KEYS) fields[key].value = core.valueIn(params.bytes, sectionOf(key), key) ?? "";
   $("params-name").textContent = params.name ? `(${params.name})` : "";
 }
 
@@ -64,9 +57,10 @@ function setSeparator(value, keep) {
 }
 
 async function loadExample() {
+  await coreReady;
   const response = await fetch("example.txt");
   const bytes = new Uint8Array(await response.arrayBuffer());
-  setParams(exampleWith(bytes, separator), "modalsynth.txt");
+  setParams(core.exampleWith(bytes, separator), "modalsynth.txt");
 }
 
 // Parameters from a share link: #p=BYTES&s=SEPARATOR&n=NAME.
@@ -397,6 +391,13 @@ async function start() {
   const kept = storage.get("separator");
   setSeparator(kept ?? separatorOf(navigator.languages?.[0] ?? navigator.language), false);
   $("degree").value = storage.get("degree") ?? "";
+  // The fields show what the core reads in the file.
+  try {
+    await coreReady;
+  } catch (error) {
+    showError(String(error?.message ?? error));
+    return;
+  }
   const linked = paramsFromLink();
   if (!linked) {
     const keptParams = storage.get("params");
@@ -412,12 +413,6 @@ async function start() {
       }
     }
     if (!kept) await loadExample();
-  }
-  try {
-    await coreReady;
-  } catch (error) {
-    showError(String(error?.message ?? error));
-    return;
   }
   showStatus("");
   if (linked) command("sweep");
@@ -449,13 +444,15 @@ document.addEventListener("keydown", (event) => {
 });
 for (const key of KEYS) {
   fields[key].addEventListener("input", () => {
-    params.bytes = withValue(params.bytes, sectionOf(key), key, fields[key].value);
+    if (!core) return; // the fields show the parameters once the core is there
+    params.bytes = core.withValue(params.bytes, sectionOf(key), key, fields[key].value);
     keepParams();
   });
 }
 $("params").addEventListener("submit", (event) => event.preventDefault());
 $("separator").addEventListener("change", () => setSeparator($("separator").value, true));
 async function importFile(file) {
+  await coreReady;
   setParams(new Uint8Array(await file.arrayBuffer()), file.name);
 }
 $("params-open").addEventListener("change", async () => {
@@ -495,7 +492,7 @@ $("share").addEventListener("click", async () => {
   }
 });
 window.addEventListener("hashchange", () => {
-  if (paramsFromLink()) command("sweep");
+  if (core && paramsFromLink()) command("sweep");
 });
 $("csv").addEventListener("click", () => {
   if (lastSeries) download(new Blob([core.sweepCsv(lastSeries)], { type: "text/csv" }), "modalsynth.csv");

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,14 @@ using emscripten::val;
 val float64Array(const std::vector<double>& values) {
   val copy = val::global("Float64Array").new_(values.size());
   copy.call<void>("set", val(emscripten::typed_memory_view(values.size(), values.data())));
+  return copy;
+}
+
+// A Uint8Array holding a copy of the bytes.
+val uint8Array(const std::string& bytes) {
+  val copy = val::global("Uint8Array").new_(bytes.size());
+  copy.call<void>(
+      "set", val(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()))));
   return copy;
 }
 
@@ -252,6 +261,22 @@ double expectedDegrees(val request) {
   return expectedSweepDegrees(loaded.inputs);
 }
 
+// The page's parameter text (a Uint8Array of the file's bytes): the text of
+// section/key's value as the core reads it, or null; the bytes with that
+// value set; the example with its numbers written with a separator.
+val valueIn(val bytes, std::string section, std::string key) {
+  const std::optional<std::string> value = valueInParameterText(bytesOf(bytes), section, key);
+  return value ? val(*value) : val::null();
+}
+
+val withValue(val bytes, std::string section, std::string key, std::string value) {
+  return uint8Array(parameterTextWithValue(bytesOf(bytes), section, key, value));
+}
+
+val exampleWith(val bytes, std::string separator) {
+  return uint8Array(exampleWithSeparator(bytesOf(bytes), separator));
+}
+
 // The CSV of a sweep's points, as the command-line tool writes it.
 std::string csvOf(val series) {
   ChartData data;
@@ -281,6 +306,9 @@ std::string cancelledLine(double degrees, double alfa) {
 EMSCRIPTEN_BINDINGS(modalsynth_session) {
   emscripten::function("runCommand", &modalsynth::runCommand);
   emscripten::function("sweepShare", &modalsynth::sweepShare);
+  emscripten::function("valueIn", &modalsynth::valueIn);
+  emscripten::function("withValue", &modalsynth::withValue);
+  emscripten::function("exampleWith", &modalsynth::exampleWith);
   emscripten::function("expectedDegrees", &modalsynth::expectedDegrees);
   emscripten::function("sweepCsv", &modalsynth::csvOf);
   emscripten::function("cancelledLine", &modalsynth::cancelledLine);

@@ -64,10 +64,15 @@ class LineReader {
       pos_ = static_cast<std::size_t>(chunkEnd - data_);
       if (newline != nullptr) {
         ++pos_;
+        endedInNewline_ = true;
         return true;
       }
+      endedInNewline_ = false;
     }
   }
+
+  // Whether the line next() gave last ended in a newline.
+  bool endedInNewline() const { return endedInNewline_; }
 
   // The shape the first bytes alone tell (UTF-16 without its mark, binary);
   // nullopt for what looks like text.
@@ -212,6 +217,7 @@ class LineReader {
   int odd_ = -1;       // a code unit's first byte, waiting for its second
   char16_t high_ = 0;  // a high surrogate, waiting for its low one
   std::size_t firstBytes_ = 0, nulEven_ = 0, nulOdd_ = 0, controls_ = 0;
+  bool endedInNewline_ = false;
 };
 
 // A regular file opened for reading, as a stream. Opening does not block on
@@ -274,6 +280,35 @@ class TextBuffer : public std::streambuf {
   }
 };
 
+// What one line of the text is to a lookup (the byte-order mark already
+// left out of the first line).
+struct IniLine {
+  enum class Kind { Blank, Comment, Section, Entry, Other };
+  Kind kind = Kind::Blank;
+  std::string_view name;   // Section: its name; Entry: the key as written
+  std::string_view value;  // Entry: the value, blanks around it left out, quotes kept
+};
+
+IniLine classify(std::string_view line) {
+  const std::string_view view = trim(line);
+  if (view.empty()) return {};
+  if (view.front() == ';' || view.front() == '#') return {IniLine::Kind::Comment, {}, {}};
+  if (view.front() == '[') {
+    // Without its closing bracket the name runs to the end of the line.
+    const std::size_t close = view.find(']');
+    return {IniLine::Kind::Section, trim(view.substr(1, close == std::string_view::npos ? close : close - 1)), {}};
+  }
+  const std::size_t equals = view.find('=');
+  if (equals == std::string_view::npos) return {IniLine::Kind::Other, {}, {}};
+  return {IniLine::Kind::Entry, trim(view.substr(0, equals)), trim(view.substr(equals + 1))};
+}
+
+std::string_view unquoted(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
 }  // namespace
 
 IniLookup lookupIni(std::istream& in, std::string_view section, std::string_view key) {
@@ -289,38 +324,27 @@ IniLookup lookupIni(std::istream& in, std::string_view section, std::string_view
     std::string_view view = line;
     if (first && view.starts_with("\xEF\xBB\xBF")) view.remove_prefix(3);
     first = false;
-    view = trim(view);
-    if (view.empty()) continue;
+    const IniLine read = classify(view);
+    if (read.kind == IniLine::Kind::Blank) continue;
     anyText = true;
-    if (view.front() == ';' || view.front() == '#') continue;
-    if (view.front() == '[') {
-      // A section line; without its closing bracket the name runs to the
-      // end of the line. Either way it ends the section above it.
+    if (read.kind == IniLine::Kind::Section) {
+      // A section line ends the section above it.
       if (inSection) {  // the section ended without the key
         result.found = IniLookup::Found::MissingKey;
         return result;
       }
       anySection = true;
-      const std::size_t close = view.find(']');
-      const std::string_view name = trim(view.substr(1, close == std::string_view::npos ? close : close - 1));
-      if (!sectionSeen && equalNames(name, section)) {
+      if (!sectionSeen && equalNames(read.name, section)) {
         inSection = true;
         sectionSeen = true;
-        result.entry.section = name;
+        result.entry.section = read.name;
       }
       continue;
     }
-    if (!inSection) continue;
-    std::size_t equals = view.find('=');
-    if (equals == std::string_view::npos) continue;
-    const std::string_view name = trim(view.substr(0, equals));
-    if (!equalNames(name, key)) continue;
-    std::string_view value = trim(view.substr(equals + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-      value = value.substr(1, value.size() - 2);
+    if (!inSection || read.kind != IniLine::Kind::Entry || !equalNames(read.name, key)) continue;
     result.found = IniLookup::Found::Entry;
-    result.entry.key = name;
-    result.entry.value = value.substr(0, kMaxValueLength);
+    result.entry.key = read.name;
+    result.entry.value = unquoted(read.value).substr(0, kMaxValueLength);
     return result;
   }
   result.found = sectionSeen ? IniLookup::Found::MissingKey : IniLookup::Found::MissingSection;
@@ -341,6 +365,77 @@ std::optional<IniEntry> lookupEntry(std::istream& in, std::string_view section, 
 std::string lookupValue(std::istream& in, std::string_view section, std::string_view key) {
   std::optional<IniEntry> entry = lookupEntry(in, section, key);
   return entry ? std::move(entry->value) : std::string();
+}
+
+IniPlace placeInText(std::string_view text, std::string_view section, std::string_view key) {
+  IniPlace place;
+  text = text.substr(0, kMaxFileBytes);
+  place.insert = text.size();
+  bool inSection = false;  // inside the first occurrence of the section
+  std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  while (start < text.size()) {
+    const std::size_t newline = text.find('\n', start);
+    const std::size_t end = newline == std::string_view::npos ? text.size() : newline;
+    const std::size_t next = newline == std::string_view::npos ? text.size() : newline + 1;
+    const IniLine read = classify(text.substr(start, std::min(end - start, kMaxLineBytes)));
+    const std::size_t lineStart = start;
+    start = next;
+    if (read.kind == IniLine::Kind::Blank || read.kind == IniLine::Kind::Comment) continue;
+    if (read.kind == IniLine::Kind::Section) {
+      if (inSection) {  // the section ends here without the key
+        place.insert = lineStart;
+        return place;
+      }
+      if (!place.sectionFound && equalNames(read.name, section)) {
+        inSection = true;
+        place.sectionFound = true;
+        place.insert = next;
+      }
+      continue;
+    }
+    if (!inSection) continue;
+    place.insert = next;
+    if (read.kind == IniLine::Kind::Entry && equalNames(read.name, key)) {
+      place.found = true;
+      place.valueBegin = static_cast<std::size_t>(read.value.data() - text.data());
+      place.valueEnd = place.valueBegin + read.value.size();
+      return place;
+    }
+  }
+  return place;
+}
+
+std::string textWithValue(std::string_view text, std::string_view section, std::string_view key,
+                          std::string_view value) {
+  std::string line(value);
+  std::replace_if(
+      line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  const IniPlace place = placeInText(text, section, key);
+  std::string out(text);
+  if (place.found) return out.replace(place.valueBegin, place.valueEnd - place.valueBegin, line);
+  // A new line, with the line ending the text already uses.
+  const std::size_t lf = text.find('\n');
+  const std::string eol = lf != std::string_view::npos && lf > 0 && text[lf - 1] == '\r' ? "\r\n" : "\n";
+  const bool open = !text.empty() && text.back() != '\n';  // the last line has no line ending
+  if (place.sectionFound) {
+    const std::string before = place.insert == text.size() && open ? eol : "";
+    return out.insert(place.insert, before + std::string(key) + "=" + line + eol);
+  }
+  const std::string before = (open ? eol : "") + (text.empty() ? "" : eol);
+  return out + before + "[" + std::string(section) + "]" + eol + std::string(key) + "=" + line + eol;
+}
+
+std::string parameterTextAsUtf8(const std::string& bytes) {
+  if (!bytes.starts_with("\xFF\xFE") && !bytes.starts_with("\xFE\xFF")) return bytes;
+  TextBuffer buffer(bytes);
+  std::istream in(&buffer);
+  LineReader reader(in);
+  std::string out, line;
+  while (reader.next(line)) {
+    out += line;
+    if (reader.endedInNewline()) out += '\n';
+  }
+  return out;
 }
 
 ParameterFile ParameterFile::fromText(std::string text, std::filesystem::path name) {

@@ -82,6 +82,33 @@ std::optional<IniEntry> lookupEntry(std::istream& in, std::string_view section, 
 // section or the key is missing.
 std::string lookupValue(std::istream& in, std::string_view section, std::string_view key);
 
+// Where section/key stands in a UTF-8 parameter text, by the lookup rules:
+// the value's bytes as written (quotes kept, blanks around it left out) when
+// the key is there; otherwise where a line for it belongs: the end of its
+// section (after its last line that is not blank or a comment, or before
+// the next section's line) when the section is there, else the end of the
+// text.
+struct IniPlace {
+  bool found = false;  // the key is there: its value is [valueBegin, valueEnd)
+  bool sectionFound = false;
+  std::size_t valueBegin = 0, valueEnd = 0;
+  std::size_t insert = 0;  // the key is not there: where its line goes
+};
+IniPlace placeInText(std::string_view text, std::string_view section, std::string_view key);
+
+// A UTF-8 parameter text with section/key set to `value` (line ends in it
+// become blanks): the value in its line replaced, all else kept; or, when the
+// key is not there, a line "key=value" added at the end of its section (the
+// section added at the end of the text when it is not there either), with
+// the line ending the text already uses.
+std::string textWithValue(std::string_view text, std::string_view section, std::string_view key,
+                          std::string_view value);
+
+// A parameter text as UTF-8, the form the two above work on: a text with a
+// UTF-16 byte-order mark converted as a lookup reads it (the mark dropped,
+// a line cut to its first kMaxLineBytes bytes); any other unchanged.
+std::string parameterTextAsUtf8(const std::string& bytes);
+
 // Why a file cannot be read: the system's error number, or that the path
 // names a folder or something else that is not a regular file.
 struct FileProblem {

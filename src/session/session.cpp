@@ -6,6 +6,7 @@
 #include <exception>
 #include <utility>
 
+#include "params/localized_copy.h"
 #include "params/number_syntax.h"
 #include "params/parameter_file.h"
 #include "params/parameter_location.h"
@@ -235,6 +236,22 @@ std::string degreeWithSeparator(const std::string& typed, const std::string& sep
 }
 
 }  // namespace
+
+std::optional<std::string> valueInParameterText(const std::string& text, std::string_view section,
+                                                std::string_view key) {
+  std::optional<IniEntry> entry = ParameterFile::fromText(text, {}).readEntry(section, key);
+  if (!entry) return std::nullopt;
+  return std::move(entry->value);
+}
+
+std::string parameterTextWithValue(const std::string& text, std::string_view section, std::string_view key,
+                                   std::string_view value) {
+  return textWithValue(parameterTextAsUtf8(text), section, key, value);
+}
+
+std::string exampleWithSeparator(std::string_view example, std::string_view decimalSeparator) {
+  return withDecimalSeparator(example, decimalSeparator);
+}
 
 KnownDegrees evaluateSweepShare(const SessionRequest& request, std::uint32_t first, std::uint32_t count,
                                 const std::function<void(std::uint32_t evaluated)>& onProgress) {

@@ -114,6 +114,18 @@ struct SessionRequest {
   SweepOptions sweepOptions;
 };
 
+// A parameter text as the page edits it, by the file's own rules
+// (parameter_file.h): the text of section/key's value as a lookup reads it
+// (nullopt when the key is not there); the text with that value set, in
+// its line or a line added (a UTF-16 text becomes UTF-8 first); and the
+// example with its numbers written with a decimal separator, as the per-user
+// file is made from it.
+std::optional<std::string> valueInParameterText(const std::string& text, std::string_view section,
+                                                std::string_view key);
+std::string parameterTextWithValue(const std::string& text, std::string_view section, std::string_view key,
+                                   std::string_view value);
+std::string exampleWithSeparator(std::string_view example, std::string_view decimalSeparator);
+
 // A share of the sweep a request asks for, evaluated on its own for a
 // sweep elsewhere to take (KnownDegrees): the degrees first .. first +
 // count − 1 over the inputs the request's parameters load to; none when

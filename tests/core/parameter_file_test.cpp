@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <optional>
 #include <sstream>
+#include <string_view>
 #include <tuple>
 
 #include "arith/float_model.h"
@@ -20,6 +24,12 @@ using testing::TempDir;
 std::string lookup(const std::string& text, const char* section, const char* key) {
   std::istringstream in(text);
   return lookupValue(in, section, key);
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
 }
 
 struct LookupCase {
@@ -80,6 +90,42 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"long_quoted_value", "[Data]\nx1= \"" + std::string(3000, '7') + "\" \n", "Data", "x1",
                    std::string(2047, '7')}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Placing a value (the page's edits of a field) follows the same rules: it
+// finds the value the lookup reads, and a value set there is the one the
+// lookup then reads, every other value as it was.
+TEST_P(LookupValue, PlacingAValueFollowsTheSameRules) {
+  const LookupCase& c = GetParam();
+  const IniPlace place = placeInText(c.file, c.section, c.key);
+  std::istringstream in(c.file);
+  const std::optional<IniEntry> entry = lookupEntry(in, c.section, c.key);
+  ASSERT_EQ(place.found, entry.has_value());
+  if (place.found) {
+    std::string_view value = std::string_view(c.file).substr(place.valueBegin, place.valueEnd - place.valueBegin);
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+      value = value.substr(1, value.size() - 2);
+    EXPECT_EQ(value.substr(0, kMaxValueLength), c.expected);
+  }
+  const std::string edited = textWithValue(c.file, c.section, c.key, "12.5");
+  EXPECT_EQ(lookup(edited, c.section, c.key), "12.5") << edited;
+  for (const auto& [section, key] : {std::pair{"Data", "x1"}, {"Data", "x2"}, {"L1P", "a2"}, {"alfa", "alfa1"}}) {
+    if (equalsIgnoringCase(section, c.section) && equalsIgnoringCase(key, c.key)) continue;
+    EXPECT_EQ(lookup(edited, section, key), lookup(c.file, section, key)) << section << '/' << key;
+  }
+}
+
+TEST(TextWithValue, ChangesOneLineOrAddsOne) {
+  const std::tuple<const char*, std::string, std::string> cases[] = {
+      {"the value replaced, quotes and all", "; c\n[Data]\nx1 = '5'\t\nx2=1\n", "; c\n[Data]\nx1 = 7\t\nx2=1\n"},
+      {"the key added before the next section", "[Data]\nx2=1\n\n[L1P]\na2=1\n", "[Data]\nx2=1\n\nx1=7\n[L1P]\na2=1\n"},
+      {"the key added after a last line without its end", "[Data]\nx2=1", "[Data]\nx2=1\nx1=7\n"},
+      {"the key added in the first of two such sections", "[Data]\n[Data]\nx1=1\n", "[Data]\nx1=7\n[Data]\nx1=1\n"},
+      {"the section added, with CR LF", "[L1P]\r\na2=1\r\n", "[L1P]\r\na2=1\r\n\r\n[Data]\r\nx1=7\r\n"},
+      {"the section added to nothing", "", "[Data]\nx1=7\n"},
+  };
+  for (const auto& [what, text, expected] : cases) EXPECT_EQ(textWithValue(text, "Data", "x1", "7"), expected) << what;
+  EXPECT_EQ(textWithValue("[Data]\nx1=1\n", "Data", "x1", "1\r\n2"), "[Data]\nx1=1  2\n");
+}
 
 TEST(LookupEntry, GivesTheNamesAsTheFileSpellsThem) {
   const std::tuple<std::string, const char*, const char*, IniEntry> cases[] = {
@@ -147,6 +193,12 @@ TEST(LookupValue, Utf16WithItsMarkReadsAsItsText) {
       EXPECT_EQ(lookup(utf16(text, little) + "x", "Data", "x1"), expected);  // an odd last byte is dropped
     }
   }
+  // As UTF-8, the text a lookup reads.
+  for (bool little : {true, false}) {
+    EXPECT_EQ(parameterTextAsUtf8(utf16(u"[Data]\r\nx1=\u0436\r\n", little)), "[Data]\r\nx1=\xd0\xb6\r\n");
+    EXPECT_EQ(parameterTextAsUtf8(utf16(u"[Data]\nx1=2", little) + "x"), "[Data]\nx1=2");
+  }
+  EXPECT_EQ(parameterTextAsUtf8("\xEF\xBB\xBF[Data]\r\n"), "\xEF\xBB\xBF[Data]\r\n");
   // Bounded by the file's own bytes: a key past 64 MiB is not read.
   const std::u16string filler(kMaxFileBytes / 2, u'\n');
   EXPECT_EQ(lookup(utf16(u"[Data]" + filler + u"x1=5\n", true), "Data", "x1"), "");

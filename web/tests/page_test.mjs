@@ -216,6 +216,22 @@ try {
       linesOf(cli(["--params", exported, "sweep"]).stdout).join("\n"));
   }
 
+  // A UTF-16 file (with its byte-order mark): the fields show its values, as
+  // the core reads them, and an edited field is the value the sweep uses.
+  const utf16 = variant("utf16.txt", Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(example, "utf16le")]));
+  await importFile(page, utf16);
+  await setSeparator(page, ".");
+  same("UTF-16: the field shows the file's value", await page.$eval('input[name="Ku"]', (f) => f.value), "2.78");
+  await page.$eval('input[name="Ku"]', (field) => field.select());
+  await page.type('input[name="Ku"]', "3.5");
+  const utf16Sweep = await press(page, "sweep");
+  check("UTF-16: the edited value is the one computed", utf16Sweep.lines[1]?.includes("Ku=3.500"), utf16Sweep.lines[1]);
+  await page.click("#params-save");
+  const utf16Saved = variant("utf16-saved.txt", await downloaded(basename(await page.$eval("#params-name",
+    (n) => n.textContent.slice(1, -1)))));
+  same("UTF-16: the export computes alike", utf16Sweep.lines.join("\n"),
+    linesOf(cli(["--params", utf16Saved, "sweep"]).stdout).join("\n"));
+
   // An overflow: the error dialog with the tool's text, the chart emptied.
   await importFile(page, variant("overflow.txt", example.replace("Ku=2.78", "Ku=1e39")));
   await setSeparator(page, ".");
